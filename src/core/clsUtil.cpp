@@ -1,0 +1,35 @@
+#include "core/clsUtil.h"
+
+#include <unistd.h>
+
+#include <QDir>
+
+#include "core/FileSystemObject.h"
+#include "platform/shell/ShellLauncher.h"
+#include "platform/store/SettingsStore.h"
+
+std::unique_ptr<clsUtil> goUtil;
+
+clsUtil::clsUtil(platform::SettingsStore& store, ProgramInfo program,
+                 std::unique_ptr<RandomSource> random,
+                 std::unique_ptr<platform::ShellLauncher> shell)
+    : store_(store),
+      program_(std::move(program)),
+      random_(random ? std::move(random) : std::make_unique<SecureRandomSource>()),
+      shell_(shell ? std::move(shell) : platform::makeDesktopShellLauncher()),
+      fso_(std::make_unique<FileSystemObject>()) {}
+
+clsUtil::~clsUtil() = default;
+
+QString clsUtil::ClassName() const { return program_.exeName + QStringLiteral(".clsUtil"); }
+
+QString clsUtil::TempDir() const {
+    return QDir::tempPath() + QStringLiteral("/arkelo-") + QString::number(::getuid());
+}
+
+void clsUtil::raise(const AppError& error) {
+    mlErrNum = error.number();
+    msErrSource = error.source();
+    msErrDesc = error.description();
+    throw AppError(mlErrNum, msErrSource, msErrDesc);
+}

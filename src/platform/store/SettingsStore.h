@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace platform {
+
+class SqliteStatement;
+
+using SettingPair = std::pair<QString, QString>;
+
+// The persistent settings store: text values addressed by application, section and key.
+// Names keep the spelling of their first write and match without regard to case; listings come
+// in insertion order. Every read goes to the database, so writes of another process are seen.
+// Failures raise AppError.
+class SettingsStore {
+public:
+    // Opens (and creates, with a private folder and file) the store at `path`.
+    explicit SettingsStore(const QString& path);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    const QString& path() const { return path_; }
+
+    QString GetSetting(const QString& app, const QString& section, const QString& key,
+                       const QString& defaultValue = QString()) const;
+    // Refuses an empty section or key.
+    void SaveSetting(const QString& app, const QString& section, const QString& key,
+                     const QString& value);
+    // Deleting what is not there is no error.
+    void DeleteSetting(const QString& app, const QString& section, const QString& key);
+    void DeleteSection(const QString& app, const QString& section);
+    void DeleteApplication(const QString& app);
+
+    // Every key of the section with its value; empty for an absent or empty section.
+    std::vector<SettingPair> GetAllSettings(const QString& app, const QString& section) const;
+    // Every section of the application, in the order they were created.
+    QStringList GetAllSections(const QString& app) const;
+
+    // A group of changes that lands whole or not at all. Transactions nest; only the outermost
+    // commit makes the group durable. Destroying an uncommitted one rolls it back.
+    class Transaction {
+    public:
+        explicit Transaction(SettingsStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void commit();
+
+    private:
+        SettingsStore& store_;
+        bool done_ = false;
+    };
+
+    bool inTransaction() const { return depth_ > 0; }
+    // Runs `fn` once if the outermost transaction now open is rolled back, so that state
+    // derived from its writes can be dropped. Outside a transaction nothing is registered.
+    void onRollback(std::function<void()> fn);
+
+private:
+    void exec(const char* sql) const;
+    SqliteStatement& statement(int id, const char* sql) const;
+    qint64 sectionId(const QString& app, const QString& section) const;
+    qint64 ensureSection(const QString& app, const QString& section);
+    void begin();
+    void finish(bool commit);
+
+    QString path_;
+    sqlite3* db_ = nullptr;
+    mutable std::vector<std::unique_ptr<SqliteStatement>> statements_;
+    int depth_ = 0;
+    // Each handler with the nesting depth of the transaction whose rollback undoes its cause.
+    std::vector<std::pair<int, std::function<void()>>> rollbackHandlers_;
+};
+
+// Where the per-user store lives: $ARKELO_STORE, else $XDG_CONFIG_HOME/arkelo/settings.sqlite
+// (~/.config when unset).
+QString defaultStorePath();
+// The machine-wide store: $ARKELO_MACHINE_STORE, else /var/lib/arkelo/machine.sqlite.
+QString defaultMachineStorePath();
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/store/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+
+#include "platform/error/AppError.h"
+
+namespace platform {
+
+void throwSqliteError(sqlite3* db, const QString& what) {
+    const QString detail = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    throw AppError(ErrNum::StoreFailure, QStringLiteral("SettingsStore"),
+                   QStringLiteral("Settings store: %1: %2").arg(what, detail));
+}
+
+SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
+        throwSqliteError(db, QStringLiteral("cannot prepare a statement"));
+    }
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+
+SqliteStatement& SqliteStatement::bind(int index, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    if (sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()),
+                          SQLITE_TRANSIENT) != SQLITE_OK) {
+        throwSqliteError(db_, QStringLiteral("cannot bind a value"));
+    }
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind(int index, qint64 number) {
+    if (sqlite3_bind_int64(stmt_, index, number) != SQLITE_OK) {
+        throwSqliteError(db_, QStringLiteral("cannot bind a value"));
+    }
+    return *this;
+}
+
+bool SqliteStatement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        return false;
+    }
+    throwSqliteError(db_, QStringLiteral("a statement failed"));
+}
+
+QString SqliteStatement::text(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return QString::fromUtf8(data, size);
+}
+
+qint64 SqliteStatement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+void SqliteStatement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+enum class MsgButtons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgAnswer { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct MessageBoxRequest {
+    QString prompt;
+    MsgButtons buttons = MsgButtons::OK;
+    MsgIcon icon = MsgIcon::None;
+    // The title shown: the caller's, or the application title when it passed none.
+    QString title;
+};
+
+// Every message box of the program goes through here. An empty title shows the application
+// title.
+MsgAnswer MsgBox(const QString& prompt, MsgButtons buttons = MsgButtons::OK,
+                 MsgIcon icon = MsgIcon::None, const QString& title = QString());
+
+const QString& ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
+using MessageBoxResponder = std::function<MsgAnswer(const MessageBoxRequest&)>;
+
+// While alive, every box is handed to the responder instead of being shown.
+class ScopedMessageBoxResponder {
+public:
+    explicit ScopedMessageBoxResponder(MessageBoxResponder responder);
+    ~ScopedMessageBoxResponder();
+    ScopedMessageBoxResponder(const ScopedMessageBoxResponder&) = delete;
+    ScopedMessageBoxResponder& operator=(const ScopedMessageBoxResponder&) = delete;
+
+private:
+    MessageBoxResponder previous_;
+};
+
+}  // namespace platform
