@@ -18,8 +18,7 @@ AppError replaced(const AppError& caught, const QString& className, const QStrin
     return AppError(caught.number(), caught.source(), description);
 }
 
-AppError appendedHeading(const AppError& caught, const QString& className,
-                         const QString& heading) {
+AppError appendedHeading(const AppError& caught, const QString& className, const QString& heading) {
     return AppError(caught.number(), caught.source(),
                     caught.description() + kCrLf + className + kCrLf + heading);
 }

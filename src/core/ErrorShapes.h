@@ -23,8 +23,7 @@ AppError replaced(const AppError& caught, const QString& className, const QStrin
                   bool leadingBreak = true);
 
 // Caught description, CR LF, class, CR LF, heading.
-AppError appendedHeading(const AppError& caught, const QString& className,
-                         const QString& heading);
+AppError appendedHeading(const AppError& caught, const QString& className, const QString& heading);
 
 // What the file operations answer instead of raising: number, CR LF, CR LF, description.
 QString errorText(const AppError& error);

@@ -21,15 +21,17 @@ clsUtil::clsUtil(platform::SettingsStore& store, ProgramInfo program,
 
 clsUtil::~clsUtil() = default;
 
-QString clsUtil::ClassName() const { return program_.exeName + QStringLiteral(".clsUtil"); }
+QString clsUtil::ClassName() const {
+    return program_.exeName + QStringLiteral(".clsUtil");
+}
 
 QString clsUtil::TempDir() const {
     return QDir::tempPath() + QStringLiteral("/arkelo-") + QString::number(::getuid());
 }
 
-void clsUtil::raise(const AppError& error) {
+AppError clsUtil::keep(const AppError& error) {
     mlErrNum = error.number();
     msErrSource = error.source();
     msErrDesc = error.description();
-    throw AppError(mlErrNum, msErrSource, msErrDesc);
+    return error;
 }

@@ -10,6 +10,7 @@
 
 #include "core/ProgramInfo.h"
 #include "core/RandomSource.h"
+#include "core/UserSession.h"
 #include "platform/error/AppError.h"
 #include "platform/shell/ShellLauncher.h"
 
@@ -34,6 +35,8 @@ public:
     platform::SettingsStore& store() const { return store_; }
     const ProgramInfo& program() const { return program_; }
     RandomSource& random() const { return *random_; }
+    // The session whose user's preferences apply (random passwords); not owned.
+    void setUserSession(const UserSession* session) { session_ = session; }
     // The private stand-in for "C:\Temp": arkelo-<uid> under the system temporary folder.
     QString TempDir() const;
 
@@ -75,8 +78,7 @@ public:
     QString utDeleteFile(const QString& psFilePath) const;
     QString utCopyFile(const QString& psSourceFilePath, const QString& psDestFilePath) const;
     QString utMoveFile(const QString& psSourceFilePath, const QString& psDestFilePath) const;
-    QString utMoveFolder(const QString& psSourceFolderPath,
-                         const QString& psDestFolderPath) const;
+    QString utMoveFolder(const QString& psSourceFolderPath, const QString& psDestFolderPath) const;
     QString utDeleteDir(const QString& psDirPath) const;
     QString utMakeDir(const QString& psDirPath) const;
     QString utCopyDir(const QString& psSourceDirPath, const QString& psDestDirPath) const;
@@ -135,14 +137,19 @@ private:
     void Delete1FromArray(QStringList& pvArray, qint32 plIndex) const;
     void Add1ToArray(QStringList& pvArray, const QString& pvValue) const;
     static void SwapItems(QString& pvItem1, QString& pvItem2);
-    // Records the error in mlErrNum, msErrSource and msErrDesc and raises it.
-    [[noreturn]] void raise(const AppError& error);
+    // Records the error being re-raised in mlErrNum, msErrSource and msErrDesc.
+    AppError keep(const AppError& error);
+    // Re-raises errors leaving `body` in the replaced-description shape with `leadIn`.
+    template <class Body>
+    auto replacing(const char* leadIn, Body&& body);
+    void bootstrapSeed();
 
     platform::SettingsStore& store_;
     ProgramInfo program_;
     std::unique_ptr<RandomSource> random_;
     std::unique_ptr<platform::ShellLauncher> shell_;
     std::unique_ptr<FileSystemObject> fso_;
+    const UserSession* session_ = nullptr;
 
     QString gsAppEXEName_;
     QString gsMainAppEXEName_;

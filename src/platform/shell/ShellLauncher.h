@@ -20,8 +20,7 @@ public:
     virtual ~ShellLauncher() = default;
     // `ownerWindow` is the native window the request comes from, -1 for none.
     virtual ShellAnswer open(qint64 ownerWindow, const QString& operation, const QString& target,
-                             const QString& parameters, const QString& workingDir,
-                             int showCmd) = 0;
+                             const QString& parameters, const QString& workingDir, int showCmd) = 0;
     // Asks the user which program should open `file`, and opens it with the one chosen.
     virtual void openWith(qint64 ownerWindow, const QString& file, const QString& workingDir) = 0;
 };

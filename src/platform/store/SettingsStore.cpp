@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -44,7 +48,28 @@ CREATE TABLE IF NOT EXISTS entries(
 CREATE INDEX IF NOT EXISTS entries_in_order ON entries(section_id, id);
 )sql";
 
-QString fold(const QString& name) { return name.toCaseFolded(); }
+constexpr std::chrono::milliseconds kBusyTimeout{10000};
+
+// Switching a new file to WAL takes a lock that SQLite does not wait for, busy timeout or not:
+// a second process that opens the store at that moment tries again instead of failing.
+void enableWal(sqlite3* db, const QString& path) {
+    const auto deadline = std::chrono::steady_clock::now() + kBusyTimeout;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) & 0xff) ==
+               SQLITE_BUSY &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (rc != SQLITE_OK) {
+        throw AppError(ErrNum::StoreFailure, QStringLiteral("SettingsStore"),
+                       QStringLiteral("Settings store %1: %2")
+                           .arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+}
+
+QString fold(const QString& name) {
+    return name.toCaseFolded();
+}
 
 void requireName(const QString& name, const char* what) {
     if (name.isEmpty()) {
@@ -54,28 +79,44 @@ void requireName(const QString& name, const char* what) {
     }
 }
 
-// The store holds secrets: its folder is made private when we create it, the file likewise.
-void preparePrivateFile(const QString& path) {
-    const QFileInfo info(path);
-    const QString dir = info.absolutePath();
-    if (!QFileInfo::exists(dir)) {
-        if (!QDir().mkpath(dir)) {
-            throw AppError(ErrNum::PathNotFound, QStringLiteral("SettingsStore"),
-                           QStringLiteral("Settings store: cannot create the folder %1").arg(dir));
+// The store holds secrets: every folder we create for it is private, and so is the file. Folders
+// that already exist keep their mode.
+void makePrivateFolders(const QString& dir) {
+    QStringList missing;
+    for (QString folder = QDir::cleanPath(dir); !QFileInfo::exists(folder);) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder) {
+            break;
         }
-        ::chmod(QFile::encodeName(dir).constData(), 0700);
+        folder = parent;
     }
+    for (const QString& folder : std::as_const(missing)) {
+        // Another process may create the same folder at the same moment.
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+            const int error = errno;
+            throw AppError(ErrNum::PathNotFound, QStringLiteral("SettingsStore"),
+                           QStringLiteral("Settings store: cannot create the folder %1: %2")
+                               .arg(folder, qt_error_string(error)));
+        }
+    }
+}
+
+void preparePrivateFile(const QString& path) {
+    makePrivateFolders(QFileInfo(path).absolutePath());
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        throw AppError(ErrNum::PathFileAccessError, QStringLiteral("SettingsStore"),
-                       QStringLiteral("Settings store: cannot open %1").arg(path));
+        const int error = errno;
+        throw AppError(
+            ErrNum::PathFileAccessError, QStringLiteral("SettingsStore"),
+            QStringLiteral("Settings store: cannot open %1: %2").arg(path, qt_error_string(error)));
     }
     ::close(fd);
 }
 
 }  // namespace
 
-SettingsStore::SettingsStore(const QString& path) : path_(path) {
+SettingsStore::SettingsStore(QString path) : path_(std::move(path)) {
     preparePrivateFile(path_);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -87,8 +128,8 @@ SettingsStore::SettingsStore(const QString& path) : path_(path) {
     }
     statements_.resize(kStatementCount);
     try {
-        sqlite3_busy_timeout(db_, 10000);
-        exec("PRAGMA journal_mode=WAL");
+        sqlite3_busy_timeout(db_, static_cast<int>(kBusyTimeout.count()));
+        enableWal(db_, path_);
         // A password keeper loses nothing on a power cut either; a write costs well under 1 ms.
         exec("PRAGMA synchronous=FULL");
         exec("PRAGMA foreign_keys=ON");
@@ -124,8 +165,8 @@ SqliteStatement& SettingsStore::statement(int id, const char* sql) const {
 }
 
 qint64 SettingsStore::sectionId(const QString& app, const QString& section) const {
-    StatementUse s(statement(kFindSection,
-                             "SELECT id FROM sections WHERE app_fold = ?1 AND name_fold = ?2"));
+    StatementUse s(
+        statement(kFindSection, "SELECT id FROM sections WHERE app_fold = ?1 AND name_fold = ?2"));
     s->bind(1, fold(app)).bind(2, fold(section));
     return s->step() ? s->integer(0) : 0;
 }
@@ -168,8 +209,7 @@ void SettingsStore::SaveSetting(const QString& app, const QString& section, cons
     tx.commit();
 }
 
-void SettingsStore::DeleteSetting(const QString& app, const QString& section,
-                                  const QString& key) {
+void SettingsStore::DeleteSetting(const QString& app, const QString& section, const QString& key) {
     StatementUse s(statement(kDeleteKey,
                              "DELETE FROM entries WHERE key_fold = ?3 AND section_id IN"
                              " (SELECT id FROM sections WHERE app_fold = ?1 AND name_fold = ?2)"));
@@ -178,8 +218,8 @@ void SettingsStore::DeleteSetting(const QString& app, const QString& section,
 }
 
 void SettingsStore::DeleteSection(const QString& app, const QString& section) {
-    StatementUse s(statement(kDeleteSection,
-                             "DELETE FROM sections WHERE app_fold = ?1 AND name_fold = ?2"));
+    StatementUse s(
+        statement(kDeleteSection, "DELETE FROM sections WHERE app_fold = ?1 AND name_fold = ?2"));
     s->bind(1, fold(app)).bind(2, fold(section));
     s->step();
 }
@@ -275,19 +315,23 @@ void SettingsStore::finish(bool commit) {
         }
         return false;
     });
-    for (auto& fn : fire) {
+    for (const auto& fn : fire) {
         fn();
     }
 }
 
-SettingsStore::Transaction::Transaction(SettingsStore& store)
-    : store_(store) {
+SettingsStore::Transaction::Transaction(SettingsStore& store) : store_(store) {
     store_.begin();
 }
 
 SettingsStore::Transaction::~Transaction() {
     if (!done_) {
-        store_.finish(false);
+        try {
+            store_.finish(false);
+        } catch (...) {
+            // Only a rollback handler can throw here, after the rollback is done; a destructor
+            // that threw while an error unwinds the stack would end the program.
+        }
     }
 }
 

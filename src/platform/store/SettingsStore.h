@@ -23,7 +23,7 @@ using SettingPair = std::pair<QString, QString>;
 class SettingsStore {
 public:
     // Opens (and creates, with a private folder and file) the store at `path`.
-    explicit SettingsStore(const QString& path);
+    explicit SettingsStore(QString path);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -61,8 +61,9 @@ public:
     };
 
     bool inTransaction() const { return depth_ > 0; }
-    // Runs `fn` once if the outermost transaction now open is rolled back, so that state
-    // derived from its writes can be dropped. Outside a transaction nothing is registered.
+    // Runs `fn` once if the innermost transaction now open, or one around it, is rolled back, so
+    // that state derived from its writes can be dropped; never once they are committed. Outside a
+    // transaction nothing is registered.
     void onRollback(std::function<void()> fn);
 
 private:

@@ -20,7 +20,9 @@ SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) : db_(db) {
     }
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(stmt_);
+}
 
 SqliteStatement& SqliteStatement::bind(int index, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
@@ -55,7 +57,9 @@ QString SqliteStatement::text(int column) const {
     return QString::fromUtf8(data, size);
 }
 
-qint64 SqliteStatement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+qint64 SqliteStatement::integer(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
 
 void SqliteStatement::reset() {
     sqlite3_reset(stmt_);

@@ -19,8 +19,8 @@ public:
     SqliteStatement& bind(int index, qint64 number);
     // True while a row is available; false when done. Raises AppError on failure.
     bool step();
-    QString text(int column) const;
-    qint64 integer(int column) const;
+    [[nodiscard]] QString text(int column) const;
+    [[nodiscard]] qint64 integer(int column) const;
     // Ends the use: resets the statement and drops the bindings.
     void reset();
 

@@ -6,7 +6,7 @@
 namespace platform {
 
 QString defaultStorePath() {
-    const QString overridden = qEnvironmentVariable("ARKELO_STORE");
+    QString overridden = qEnvironmentVariable("ARKELO_STORE");
     if (!overridden.isEmpty()) {
         return overridden;
     }

@@ -103,9 +103,13 @@ MsgAnswer MsgBox(const QString& prompt, MsgButtons buttons, MsgIcon icon, const 
     return answerOf(box.exec());
 }
 
-const QString& ApplicationTitle() { return state().applicationTitle; }
+const QString& ApplicationTitle() {
+    return state().applicationTitle;
+}
 
-void SetApplicationTitle(const QString& title) { state().applicationTitle = title; }
+void SetApplicationTitle(const QString& title) {
+    state().applicationTitle = title;
+}
 
 ScopedMessageBoxResponder::ScopedMessageBoxResponder(MessageBoxResponder responder)
     : previous_(std::exchange(state().responder, std::move(responder))) {}

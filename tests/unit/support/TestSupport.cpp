@@ -2,12 +2,24 @@
 
 #include <gtest/gtest.h>
 
-double FixedRandomSource::nextUnit() {
-    if (!values_.empty()) {
-        last_ = values_.front();
-        values_.pop_front();
+double ScriptedRandomSource::nextUnit() {
+    if (script_.empty()) {
+        return secure_.nextUnit();
     }
-    return last_;
+    const double value = script_.front();
+    script_.pop_front();
+    return value;
+}
+
+QString withChangedCheckDigit(const QString& stored) {
+    // The tested piece ends the stored text, reversed: its no-break space comes first, then the
+    // upper-case letter and the six check digits.
+    const qsizetype end = stored.lastIndexOf(QChar(0x00A0));
+    EXPECT_GE(end, 0);
+    QString changed = stored;
+    const qsizetype digit = end + 2;
+    changed[digit] = changed.at(digit) == QLatin1Char('1') ? QLatin1Char('2') : QLatin1Char('1');
+    return changed;
 }
 
 TempStore::TempStore() {
@@ -15,7 +27,7 @@ TempStore::TempStore() {
     store = std::make_unique<platform::SettingsStore>(path());
 }
 
-UtilFixture::UtilFixture(std::unique_ptr<RandomSource> random, const QString& exeName)
+UtilFixture::UtilFixture(const QString& exeName)
     : responder([this](const platform::MessageBoxRequest& request) {
           boxes.push_back(request);
           return platform::MsgAnswer::OK;
@@ -23,9 +35,13 @@ UtilFixture::UtilFixture(std::unique_ptr<RandomSource> random, const QString& ex
     ProgramInfo program;
     program.exeName = exeName;
     program.appPath = appDir.path();
+    auto random = std::make_unique<ScriptedRandomSource>();
+    random_ = random.get();
     goUtil = std::make_unique<clsUtil>(*temp.store, program, std::move(random));
     goUtil->setGsAppEXEName(exeName);
     goUtil->setGsMainAppEXEName(exeName);
 }
 
-UtilFixture::~UtilFixture() { goUtil.reset(); }
+UtilFixture::~UtilFixture() {
+    goUtil.reset();
+}

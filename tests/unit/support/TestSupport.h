@@ -12,16 +12,20 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/MessageBox.h"
 
-// Replays a fixed sequence of draws, then repeats its last value.
-class FixedRandomSource final : public RandomSource {
+// Draws from the secure generator, except while a scripted sequence of draws lasts.
+class ScriptedRandomSource final : public RandomSource {
 public:
-    explicit FixedRandomSource(std::vector<double> values) : values_(values.begin(), values.end()) {}
+    void script(const std::vector<double>& values) { script_.assign(values.begin(), values.end()); }
+    bool scriptUsedUp() const { return script_.empty(); }
     double nextUnit() override;
 
 private:
-    std::deque<double> values_;
-    double last_ = 0.0;
+    std::deque<double> script_;
+    SecureRandomSource secure_;
 };
+
+// The stored text with one digit of the check number that deciphering tests changed.
+QString withChangedCheckDigit(const QString& stored);
 
 // A private folder with a fresh store in it, removed with the fixture.
 struct TempStore {
@@ -38,11 +42,14 @@ struct UtilFixture {
     QTemporaryDir appDir;
     std::vector<platform::MessageBoxRequest> boxes;
     platform::ScopedMessageBoxResponder responder;
-    explicit UtilFixture(std::unique_ptr<RandomSource> random = nullptr,
-                         const QString& exeName = QStringLiteral("arkelo"));
+    explicit UtilFixture(const QString& exeName = QStringLiteral("arkelo"));
     ~UtilFixture();
     UtilFixture(const UtilFixture&) = delete;
     UtilFixture& operator=(const UtilFixture&) = delete;
     platform::SettingsStore& store() { return *temp.store; }
     clsUtil& util() { return *goUtil; }
+    ScriptedRandomSource& random() { return *random_; }
+
+private:
+    ScriptedRandomSource* random_ = nullptr;
 };

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Damaged security data: every error that leaves GetCryptSetting carries this signal, and the
+// loads that recognise it stop the program instead of working on.
+namespace CorruptData {
+
+// Whether an error's description carries the signal.
+bool IsSignal(const QString& description);
+
+// "Corrupt / tampered security settings detected!", a blank line, "<exe> will now exit!".
+QString AlertText(const QString& exeName);
+QString AlertTitle();
+
+// Shows the alert (critical icon, OK) and gives the description under which the caught error
+// is then recorded: the alert's text, two line breaks, the caught description.
+QString ShowAlert(const QString& exeName, const QString& caughtDescription);
+
+}  // namespace CorruptData

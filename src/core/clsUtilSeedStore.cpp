@@ -1,0 +1,101 @@
+#include <cmath>
+
+#include "core/CipherConstants.h"
+#include "core/TextCipher.h"
+#include "core/clsUtilReraise.h"
+#include "core/modUtil.h"
+#include "platform/store/SettingsStore.h"
+
+namespace {
+
+const QString kSecuritySection = QStringLiteral("SECURITY");
+const QString kSeedKey = QStringLiteral("SECURITY_SEED");
+constexpr int kDecoyCount = 10;
+// With the secure generator about two draws in three land in range; this bound only keeps a
+// broken generator from hanging the program.
+constexpr int kMaxSeedDraws = 10000;
+
+}  // namespace
+
+QString clsUtil::GetSecSeed(const QString& psBuiltInSeedText) {
+    return replacing("Error in Private Function GetSecSeed: ", [&] {
+        try {
+            // Whatever override the caller left must not pick the seed of this section.
+            mySeed_ = modUtil::TickSeed(*this);
+            QString secondLevelSeed;
+            DecodeStr(psBuiltInSeedText, secondLevelSeed);
+            msSeed = secondLevelSeed;
+
+            const QString& app = program_.exeName;
+            platform::SettingsStore::Transaction tx(store_);
+            const QString storedName = modUtil::GetCryptKeyIn(*this, kSecuritySection, kSeedKey);
+            if (storedName.isEmpty()) {
+                throw AppError(ErrNum::SeedUnreadable, QString(),
+                               QStringLiteral("A stored name of the security section cannot be "
+                                              "deciphered."));
+            }
+            const QString stored = store_.GetSetting(app, kSecuritySection, storedName);
+            qint64 seed = 0;
+            if (!stored.isEmpty() && stored != QStringLiteral("0")) {
+                bool ok = false;
+                seed = Decode(stored).toLongLong(&ok);
+                if (!ok) {
+                    throw AppError(ErrNum::TypeMismatch, QString(),
+                                   QStringLiteral("Type mismatch: the installation seed is not a "
+                                                  "whole number."));
+                }
+            }
+            if (!TextCipher::isValidSeed(seed)) {
+                // A new seed would silently make every user's stored data unreadable.
+                const QString users =
+                    store_.GetSetting(app, QStringLiteral("USERS"), QStringLiteral("KeySet"));
+                if (!TextCipher::trimBlanks(users).isEmpty()) {
+                    throw AppError(ErrNum::SeedMissingWithUsers, QString(),
+                                   QStringLiteral("The installation seed is missing or invalid "
+                                                  "while users are on record."));
+                }
+                seed = GetRandomSeed();
+            }
+
+            const auto replaceEntry = [&](const QString& key, qint64 value) {
+                const QString name = modUtil::GetCryptKeyIn(*this, kSecuritySection, key, true);
+                if (name.isEmpty()) {
+                    throw AppError(ErrNum::SeedUnreadable, QString(),
+                                   QStringLiteral("The security section cannot be written."));
+                }
+                const QString enciphered = Encode(QString::number(value));
+                store_.SaveSetting(app, kSecuritySection, name, enciphered);
+                return enciphered;
+            };
+            const QString written = replaceEntry(kSeedKey, seed);
+            for (int i = 1; i <= kDecoyCount; ++i) {
+                replaceEntry(kSeedKey + QString::number(i), GetRandomSeed());
+            }
+            // Inside a caller's transaction the seed is durable only with it: if that rolls
+            // back, forget the seed so that the next cipher call reads the store again.
+            store_.onRollback([this] { msSeed.clear(); });
+            tx.commit();
+
+            mySeed_ = static_cast<qint32>(-seed);
+            msSeed = QStringLiteral("SET_SEED_2|") + secondLevelSeed;
+            return written;
+        } catch (...) {
+            msSeed.clear();
+            throw;
+        }
+    });
+}
+
+qint32 clsUtil::GetRandomSeed() {
+    return replacing("Error in Private Function GetRandomSeed: ", [&] {
+        for (int draw = 0; draw < kMaxSeedDraws; ++draw) {
+            const double value =
+                std::nearbyint(random_->nextUnit() * CipherConstants::kRandomSeedFactor + 1.0);
+            if (TextCipher::isValidSeed(static_cast<qint64>(value))) {
+                return static_cast<qint32>(value);
+            }
+        }
+        throw AppError(ErrNum::InternalError, QString(),
+                       QStringLiteral("No random seed could be drawn."));
+    });
+}

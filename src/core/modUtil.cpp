@@ -1,0 +1,153 @@
+#include "core/modUtil.h"
+
+#include <cstdlib>
+#include <limits>
+
+#include "core/ErrorShapes.h"
+#include "core/clsUtil.h"
+#include "platform/store/SettingsStore.h"
+
+namespace modUtil {
+namespace {
+
+const QString kPadMarker = QStringLiteral("\u00DE\u00F1");
+constexpr qsizetype kPaddedLength = 20;
+
+clsUtil& util() {
+    if (!goUtil) {
+        throw AppError(ErrNum::ObjectRequired, QString(), QStringLiteral("Object required"));
+    }
+    return *goUtil;
+}
+
+QString exeName() {
+    return goUtil ? goUtil->program().exeName : QString();
+}
+
+// The bootstrap's own failures must reach the caller: swallowing them would make every value
+// read as its default while the seed is unusable.
+bool isSeedBootstrapFailure(const AppError& e) {
+    return e.description().contains(QStringLiteral("Private Function GetSecSeed"),
+                                    Qt::CaseInsensitive);
+}
+
+class SeedRestorer {
+public:
+    explicit SeedRestorer(clsUtil& util) : util_(util), saved_(util.MySeed()) {}
+    ~SeedRestorer() { util_.setMySeed(saved_); }
+    SeedRestorer(const SeedRestorer&) = delete;
+    SeedRestorer& operator=(const SeedRestorer&) = delete;
+
+private:
+    clsUtil& util_;
+    qint32 saved_;
+};
+
+}  // namespace
+
+QString ClassName() {
+    return QStringLiteral("modUtil");
+}
+
+QString PaddedKeyName(const QString& psKey) {
+    const qsizetype fill = kPaddedLength - 2 - psKey.size();
+    if (fill < 1) {
+        return psKey;
+    }
+    return psKey + kPadMarker + QString(fill, QLatin1Char('A'));
+}
+
+qint32 TickSeed(const clsUtil& util) {
+    const qint64 tick = util.utGetTickCount().toLongLong();
+    const qint64 seed = -std::llabs(tick);
+    return static_cast<qint32>(std::max<qint64>(seed, std::numeric_limits<qint32>::min() + 1));
+}
+
+QString GetCryptKeyIn(clsUtil& util, const QString& psSection, const QString& psKey, bool pbNewKey,
+                      bool pbGetOldValue, QString* psOldValue) {
+    const SeedRestorer restore(util);
+    try {
+        util.setMySeed(TickSeed(util));
+        platform::SettingsStore& store = util.store();
+        const QString& app = util.program().exeName;
+        QString found;
+        for (const auto& [storedName, value] : store.GetAllSettings(app, psSection)) {
+            QString name = util.Decode(storedName);
+            if (const qsizetype cut = name.lastIndexOf(kPadMarker); cut >= 0) {
+                name.truncate(cut);
+            }
+            if (name.compare(psKey, Qt::CaseInsensitive) == 0) {
+                found = storedName;
+                break;
+            }
+        }
+        if (!pbNewKey) {
+            return found.isEmpty() ? psKey : found;
+        }
+        if (!found.isEmpty()) {
+            if (pbGetOldValue && psOldValue != nullptr) {
+                *psOldValue = store.GetSetting(app, psSection, found, QStringLiteral("0"));
+            }
+            store.DeleteSetting(app, psSection, found);
+        }
+        return util.Encode(PaddedKeyName(psKey));
+    } catch (const AppError& e) {
+        if (isSeedBootstrapFailure(e)) {
+            throw;
+        }
+        return QString();
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+QString GetCryptKey(const QString& psSection, const QString& psKey, bool pbNewKey,
+                    bool pbGetOldValue, QString* psOldValue) {
+    if (!goUtil) {
+        return QString();
+    }
+    return GetCryptKeyIn(*goUtil, psSection, psKey, pbNewKey, pbGetOldValue, psOldValue);
+}
+
+QString GetCryptSetting(const QString& psAPP, const QString& psSection, const QString& psKey,
+                        const QString& pvDefault) {
+    return ErrorShapes::reraising(
+        [&] {
+            clsUtil& u = util();
+            const QString name = GetCryptKeyIn(u, psSection, psKey);
+            const QString stored = name.isEmpty()
+                                       ? QString()
+                                       : u.store().GetSetting(psAPP, psSection, name, QString());
+            return stored.isEmpty() ? pvDefault : u.Decode(stored);
+        },
+        [](const AppError& e) {
+            return ErrorShapes::fiveLine(e, exeName(), ClassName(),
+                                         QStringLiteral("Public Function GetCryptSetting"));
+        });
+}
+
+void SaveCryptSetting(const QString& psAPP, const QString& psSection, const QString& psKey,
+                      const QString& psSetting) {
+    ErrorShapes::reraising(
+        [&] {
+            clsUtil& u = util();
+            // The old entry goes only together with the new one's arrival.
+            platform::SettingsStore::Transaction tx(u.store());
+            const QString name = GetCryptKeyIn(u, psSection, psKey, true);
+            if (name.isEmpty()) {
+                throw AppError(ErrNum::InvalidProcedureCall, QString(),
+                               QStringLiteral("A stored name of the section \"%1\" cannot be "
+                                              "deciphered; nothing was saved.")
+                                   .arg(psSection));
+            }
+            QString value = psSetting;
+            u.store().SaveSetting(psAPP, psSection, name, u.Encode(value));
+            tx.commit();
+        },
+        [](const AppError& e) {
+            return ErrorShapes::fiveLine(e, exeName(), ClassName(),
+                                         QStringLiteral("Public Sub SaveCryptSetting"));
+        });
+}
+
+}  // namespace modUtil
