@@ -44,7 +44,7 @@ QString quoted(const QString& path) {
 }
 
 AppError fsError(qint32 number, const QString& what) {
-    return AppError(number, kSource, classicText(number) + QStringLiteral(": ") + what);
+    return {number, kSource, classicText(number) + QStringLiteral(": ") + what};
 }
 
 // `whenMissing` is the number for ENOENT, which means a missing file or a missing folder
@@ -141,7 +141,7 @@ public:
     }
     FdGuard(const FdGuard&) = delete;
     FdGuard& operator=(const FdGuard&) = delete;
-    int get() const { return fd_; }
+    [[nodiscard]] int get() const { return fd_; }
     int release() {
         const int fd = fd_;
         fd_ = -1;
@@ -187,7 +187,7 @@ void replaceWithCopy(const FileSystemObject& fso, const QString& source, const Q
             QStringLiteral("cannot write in the folder ") + quoted(folder) + QStringLiteral(" (") +
                 out.errorString() + QLatin1Char(')'));
     }
-    constexpr qint64 kChunk = 64 * 1024;
+    constexpr qint64 kChunk = qint64{64} * 1024;
     while (!in->atEnd()) {
         const QByteArray chunk = in->read(kChunk);
         if (chunk.isEmpty() && in->error() != QFileDevice::NoError) {

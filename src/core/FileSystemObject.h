@@ -12,14 +12,14 @@
 class FileSystemObject {
 public:
     // A regular file (a symbolic link counts as what it points to).
-    bool fileExists(const QString& path) const;
-    bool folderExists(const QString& path) const;
+    [[nodiscard]] bool fileExists(const QString& path) const;
+    [[nodiscard]] bool folderExists(const QString& path) const;
 
     // Whether `name` matches `pattern`, where * stands for any run of characters and ? for one.
     static bool matchesWildcard(const QString& pattern, const QString& name);
     static bool hasWildcard(const QString& text);
     // The names of the entries of `folder` that are not folders and match `pattern`, sorted.
-    QStringList matchingFiles(const QString& folder, const QString& pattern) const;
+    [[nodiscard]] QStringList matchingFiles(const QString& folder, const QString& pattern) const;
 
     // The last path component may hold * and ?, which delete every matching file.
     void deleteFile(const QString& path) const;
@@ -43,7 +43,7 @@ public:
         Write,   // created 0600 when new; not truncated, so that a lock can be taken first
         Append,  // created 0600 when new
     };
-    std::unique_ptr<QFile> openFile(const QString& path, Access access) const;
+    [[nodiscard]] std::unique_ptr<QFile> openFile(const QString& path, Access access) const;
     // An exclusive advisory lock (flock); refused with 70 while another open file holds one.
     void lockExclusive(QFile& file, const QString& path) const;
     // Writes all of `data` or raises.

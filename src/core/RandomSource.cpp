@@ -5,21 +5,26 @@
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
+#include <utility>
 
 double SecureRandomSource::nextUnit() {
-    std::uint64_t bits = 0;
-    auto* out = reinterpret_cast<unsigned char*>(&bits);
-    size_t filled = 0;
-    while (filled < sizeof bits) {
-        const ssize_t got = ::getrandom(out + filled, sizeof bits - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
+    if (next_ == block_.size()) {
+        auto* out = reinterpret_cast<unsigned char*>(block_.data());
+        const size_t size = sizeof block_;
+        size_t filled = 0;
+        while (filled < size) {
+            const ssize_t got = ::getrandom(out + filled, size - filled, 0);
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                throw std::system_error(errno, std::generic_category(), "getrandom");
             }
-            throw std::system_error(errno, std::generic_category(), "getrandom");
+            filled += static_cast<size_t>(got);
         }
-        filled += static_cast<size_t>(got);
+        next_ = 0;
     }
+    const std::uint64_t bits = std::exchange(block_[next_++], 0);
     // 53 random bits fill a double's mantissa exactly, so the result is uniform and below 1.
     return static_cast<double>(bits >> 11) * 0x1.0p-53;
 }

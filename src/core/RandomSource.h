@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 // Where every random draw of the program comes from.
 class RandomSource {
 public:
@@ -12,4 +16,9 @@ public:
 class SecureRandomSource final : public RandomSource {
 public:
     double nextUnit() override;
+
+private:
+    // Bytes are fetched in blocks: one system call per draw would dominate enciphering.
+    std::array<std::uint64_t, 64> block_{};
+    std::size_t next_ = block_.size();
 };

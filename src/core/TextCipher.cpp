@@ -1,6 +1,7 @@
 #include "core/TextCipher.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -50,6 +51,22 @@ qsizetype drawIndex(RandomSource& random, qsizetype count) {
 
 QChar drawLetter(RandomSource& random, char16_t first) {
     return QChar(static_cast<char16_t>(first + drawIndex(random, 26)));
+}
+
+// Decimal digits without a locale or temporary strings: enciphering writes two numbers a piece.
+void appendDecimal(QString& out, qint64 value, int width = 1) {
+    std::array<char16_t, 20> digits{};
+    int count = 0;
+    do {
+        digits[static_cast<size_t>(count++)] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int pad = count; pad < width; ++pad) {
+        out.append(QLatin1Char('0'));
+    }
+    while (count > 0) {
+        out.append(QChar(digits[static_cast<size_t>(--count)]));
+    }
 }
 
 QString reversed(QStringView text) {
@@ -131,10 +148,9 @@ QString buildPieces(const QString& shuffled, qint32 seed, RandomSource& random) 
     for (qsizetype k = 1; k <= n; ++k) {
         const qint32 position = order[static_cast<size_t>(n - k)];  // the mirrored slot
         joined.append(drawLetter(random, u'a'));
-        joined.append(QString::number(position));
+        appendDecimal(joined, position);
         joined.append(shuffled.at(order[static_cast<size_t>(k - 1)] - 1));
-        joined.append(
-            QStringLiteral("%1").arg(position + offset, int(kCheckDigits), 10, QLatin1Char('0')));
+        appendDecimal(joined, position + offset, int(kCheckDigits));
         joined.append(drawLetter(random, u'A'));
         joined.append(kNoBreakSpace);
     }

@@ -26,7 +26,7 @@ QString generalDateTime() {
 void clsUtil::utErrorLog(const AppError& poErr, const QString& psAppName,
                          const QString& psClassName, const QString& psProcName, bool pbShowError) {
     const qint32 number = poErr.number();
-    const QString description = poErr.description();
+    const QString& description = poErr.description();
     const auto showFailure = [this](const AppError& failure) {
         try {
             platform::MsgBox(ErrorShapes::fiveLine(failure, program_.exeName, ClassName(),

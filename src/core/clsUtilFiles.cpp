@@ -15,7 +15,7 @@ template <class Operation>
 QString errorTextOf(Operation&& operation) {
     try {
         operation();
-        return QString();
+        return {};
     } catch (const AppError& e) {
         return ErrorShapes::errorText(e);
     } catch (const std::exception& e) {

@@ -71,16 +71,17 @@ QString GetCryptKeyIn(clsUtil& util, const QString& psSection, const QString& ps
         platform::SettingsStore& store = util.store();
         const QString& app = util.program().exeName;
         QString found;
-        for (const auto& [storedName, value] : store.GetAllSettings(app, psSection)) {
+        store.ForEachKey(app, psSection, [&](const QString& storedName) {
             QString name = util.Decode(storedName);
             if (const qsizetype cut = name.lastIndexOf(kPadMarker); cut >= 0) {
                 name.truncate(cut);
             }
             if (name.compare(psKey, Qt::CaseInsensitive) == 0) {
                 found = storedName;
-                break;
+                return false;
             }
-        }
+            return true;
+        });
         if (!pbNewKey) {
             return found.isEmpty() ? psKey : found;
         }

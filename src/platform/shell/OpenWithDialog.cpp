@@ -42,7 +42,7 @@ public:
         connect(&buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     }
 
-    int chosenRow() const { return list_.currentRow(); }
+    [[nodiscard]] int chosenRow() const { return list_.currentRow(); }
 
 private:
     QVBoxLayout layout_{this};

@@ -28,7 +28,7 @@ ShellTarget resolveShellTarget(const QString& target, const QString& workingDir)
     if (target.trimmed().isEmpty()) {
         return {};
     }
-    const ShellTarget local = localTarget(target, workingDir);
+    ShellTarget local = localTarget(target, workingDir);
     if (local.kind != ShellTargetKind::Missing) {
         return local;
     }

@@ -27,6 +27,7 @@ enum StatementId {
     kDeleteSection,
     kDeleteApp,
     kListSection,
+    kListKeys,
     kListSections,
     kStatementCount
 };
@@ -133,6 +134,9 @@ SettingsStore::SettingsStore(QString path) : path_(std::move(path)) {
         // A password keeper loses nothing on a power cut either; a write costs well under 1 ms.
         exec("PRAGMA synchronous=FULL");
         exec("PRAGMA foreign_keys=ON");
+        // Every enciphered look-up walks a whole section: 10,000 accounts are several MB, more
+        // than SQLite's default page cache, so keep them in memory between walks.
+        exec("PRAGMA cache_size=-65536");
         exec(kSchema);
     } catch (...) {
         sqlite3_close(db_);
@@ -242,6 +246,36 @@ std::vector<SettingPair> SettingsStore::GetAllSettings(const QString& app,
         pairs.emplace_back(s->text(0), s->text(1));
     }
     return pairs;
+}
+
+void SettingsStore::ForEachKey(const QString& app, const QString& section,
+                               const std::function<bool(const QString&)>& visit) const {
+    constexpr qint64 kPage = 256;
+    qint64 after = 0;
+    std::vector<QString> page;
+    page.reserve(kPage);
+    for (;;) {
+        page.clear();
+        {
+            StatementUse s(statement(kListKeys,
+                                     "SELECT e.id, e.key FROM entries e JOIN sections s"
+                                     " ON s.id = e.section_id WHERE s.app_fold = ?1"
+                                     " AND s.name_fold = ?2 AND e.id > ?3 ORDER BY e.id LIMIT ?4"));
+            s->bind(1, fold(app)).bind(2, fold(section)).bind(3, after).bind(4, kPage);
+            while (s->step()) {
+                after = s->integer(0);
+                page.push_back(s->text(1));
+            }
+        }
+        for (const QString& key : page) {
+            if (!visit(key)) {
+                return;
+            }
+        }
+        if (static_cast<qint64>(page.size()) < kPage) {
+            return;
+        }
+    }
 }
 
 QStringList SettingsStore::GetAllSections(const QString& app) const {

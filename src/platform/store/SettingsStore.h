@@ -42,6 +42,11 @@ public:
 
     // Every key of the section with its value; empty for an absent or empty section.
     std::vector<SettingPair> GetAllSettings(const QString& app, const QString& section) const;
+    // Walks the keys of a section in listing order until `visit` answers false. It reads a
+    // page at a time and holds no statement open while `visit` runs, so `visit` may use the
+    // store; a walk over a large section allocates no more than a page.
+    void ForEachKey(const QString& app, const QString& section,
+                    const std::function<bool(const QString&)>& visit) const;
     // Every section of the application, in the order they were created.
     QStringList GetAllSections(const QString& app) const;
 

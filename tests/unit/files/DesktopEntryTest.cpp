@@ -133,10 +133,10 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write((QStringLiteral("[Desktop Entry]\n") + body).toUtf8());
     }
-    QStringList folders() const {
+    [[nodiscard]] QStringList folders() const {
         return {root.path() + QStringLiteral("/home"), root.path() + QStringLiteral("/system")};
     }
-    QStringList ids() const {
+    [[nodiscard]] QStringList ids() const {
         QStringList result;
         for (const DesktopEntry& entry :
              platform::installedApplications(folders(), QStringLiteral("en_US"))) {

@@ -73,8 +73,8 @@ protected:
                   return chooser.answer;
               }) {}
 
-    QString make(const QString& name, const QByteArray& bytes = "hello\n") const {
-        const QString path = dir.path() + QLatin1Char('/') + name;
+    [[nodiscard]] QString make(const QString& name, const QByteArray& bytes = "hello\n") const {
+        QString path = dir.path() + QLatin1Char('/') + name;
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);

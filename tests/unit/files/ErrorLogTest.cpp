@@ -26,9 +26,13 @@ class ErrorLog : public ::testing::Test {
 protected:
     explicit ErrorLog(const QString& exeName = QStringLiteral("arkelo")) : fixture(exeName) {}
 
-    QString logFolder() const { return fixture.appDir.path() + QStringLiteral("/ErrorLog"); }
-    QStringList logFiles() const { return QDir(logFolder()).entryList(QDir::Files, QDir::Name); }
-    QString logText() const {
+    [[nodiscard]] QString logFolder() const {
+        return fixture.appDir.path() + QStringLiteral("/ErrorLog");
+    }
+    [[nodiscard]] QStringList logFiles() const {
+        return QDir(logFolder()).entryList(QDir::Files, QDir::Name);
+    }
+    [[nodiscard]] QString logText() const {
         QString all;
         for (const QString& name : logFiles()) {
             QFile file(logFolder() + QLatin1Char('/') + name);

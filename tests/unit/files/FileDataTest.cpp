@@ -49,7 +49,9 @@ private:
 
 class FileData : public ::testing::Test {
 protected:
-    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+    [[nodiscard]] QString path(const QString& name) const {
+        return dir.path() + QLatin1Char('/') + name;
+    }
 
     UtilFixture fixture;
     QTemporaryDir dir;

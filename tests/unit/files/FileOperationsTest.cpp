@@ -25,7 +25,9 @@ bool setMode(const QString& path, unsigned mode) {
 
 class FileOperations : public ::testing::Test {
 protected:
-    QString path(const QString& relative) const { return dir.path() + QLatin1Char('/') + relative; }
+    [[nodiscard]] QString path(const QString& relative) const {
+        return dir.path() + QLatin1Char('/') + relative;
+    }
     void write(const QString& relative, const QByteArray& bytes) const {
         const QString full = path(relative);
         QDir().mkpath(QFileInfo(full).absolutePath());
@@ -33,14 +35,14 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
-    QByteArray read(const QString& relative) const {
+    [[nodiscard]] QByteArray read(const QString& relative) const {
         QFile file(path(relative));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    bool exists(const QString& relative) const {
+    [[nodiscard]] bool exists(const QString& relative) const {
         return QFileInfo::exists(path(relative)) || QFileInfo(path(relative)).isSymLink();
     }
-    QStringList entries(const QString& relative = QString()) const {
+    [[nodiscard]] QStringList entries(const QString& relative = QString()) const {
         return QDir(path(relative))
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                        QDir::Name);

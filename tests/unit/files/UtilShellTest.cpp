@@ -59,6 +59,10 @@ void touch(const QString& path, const QByteArray& bytes = "x") {
 
 // A utility object over a fake shell, whose "C:\Temp" lies in a private temporary root.
 class UtilShell : public ::testing::Test {
+public:
+    UtilShell(const UtilShell&) = delete;
+    UtilShell& operator=(const UtilShell&) = delete;
+
 protected:
     UtilShell() : hadTmpDir_(qEnvironmentVariableIsSet("TMPDIR")), oldTmpDir_(qgetenv("TMPDIR")) {
         qputenv("TMPDIR", QFile::encodeName(tempRoot.path()));
@@ -76,10 +80,7 @@ protected:
             qunsetenv("TMPDIR");
         }
     }
-    UtilShell(const UtilShell&) = delete;
-    UtilShell& operator=(const UtilShell&) = delete;
-
-    QStringList tempEntries() const {
+    [[nodiscard]] QStringList tempEntries() const {
         return QDir(util->TempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     }
 

@@ -67,6 +67,60 @@ TEST_F(StoreOperations, SectionsAreListedInCreationOrderWithTheirFirstSpelling) 
     EXPECT_THAT(store.GetAllSections(QStringLiteral("nobody")), IsEmpty());
 }
 
+TEST_F(StoreOperations, KeyWalkGoesInListingOrderAcrossPagesAndStopsWhenAsked) {
+    const int count = 600;  // more than two pages
+    {
+        platform::SettingsStore::Transaction tx(store);
+        for (int i = 0; i < count; ++i) {
+            save(QStringLiteral("k%1").arg(i), QString());
+        }
+        tx.commit();
+    }
+    store.DeleteSetting(kApp, kSection, QStringLiteral("k0"));
+    save(QStringLiteral("k0"), QStringLiteral("rewritten"));
+
+    QStringList walked;
+    store.ForEachKey(kApp, kSection, [&](const QString& key) {
+        walked.append(key);
+        return true;
+    });
+    QStringList listed;
+    for (const auto& [key, value] : list()) {
+        listed.append(key);
+    }
+    EXPECT_EQ(walked, listed);
+    EXPECT_EQ(walked.size(), count);
+    EXPECT_EQ(walked.last(), QStringLiteral("k0"));
+
+    int visits = 0;
+    store.ForEachKey(kApp, kSection, [&](const QString& key) {
+        ++visits;
+        return key != QStringLiteral("k300");
+    });
+    EXPECT_EQ(visits, 300);
+
+    visits = 0;
+    store.ForEachKey(kApp, QStringLiteral("absent"), [&](const QString&) { return ++visits > 0; });
+    EXPECT_EQ(visits, 0);
+}
+
+TEST_F(StoreOperations, KeyWalkLetsTheVisitorUseTheStore) {
+    for (int i = 0; i < 300; ++i) {
+        save(QStringLiteral("k%1").arg(i), QString());
+    }
+    int visits = 0;
+    store.ForEachKey(kApp, kSection, [&](const QString& key) {
+        ++visits;
+        // Writing elsewhere and deleting keys already walked must not disturb the walk.
+        store.SaveSetting(kApp, QStringLiteral("other"), key, QStringLiteral("seen"));
+        store.DeleteSetting(kApp, kSection, key);
+        return true;
+    });
+    EXPECT_EQ(visits, 300);
+    EXPECT_THAT(list(), IsEmpty());
+    EXPECT_EQ(store.GetAllSettings(kApp, QStringLiteral("other")).size(), 300u);
+}
+
 TEST_F(StoreOperations, AbsentThingsReadAsTheDefaultAndListNothing) {
     save(QStringLiteral("k"), QStringLiteral("v"));
     EXPECT_EQ(store.GetSetting(kApp, kSection, QStringLiteral("other"), QStringLiteral("d")),
