@@ -29,7 +29,7 @@ QString clsUtil::TempDir() const {
     return QDir::tempPath() + QStringLiteral("/arkelo-") + QString::number(::getuid());
 }
 
-AppError clsUtil::keep(const AppError& error) {
+AppError clsUtil::keep(const AppError& error) const {
     mlErrNum = error.number();
     msErrSource = error.source();
     msErrDesc = error.description();

@@ -138,10 +138,10 @@ private:
     void Add1ToArray(QStringList& pvArray, const QString& pvValue) const;
     static void SwapItems(QString& pvItem1, QString& pvItem2);
     // Records the error being re-raised in mlErrNum, msErrSource and msErrDesc.
-    AppError keep(const AppError& error);
+    AppError keep(const AppError& error) const;
     // Re-raises errors leaving `body` in the replaced-description shape with `leadIn`.
     template <class Body>
-    auto replacing(const char* leadIn, Body&& body);
+    auto replacing(const char* leadIn, Body&& body) const;
     void bootstrapSeed();
 
     platform::SettingsStore& store_;
@@ -158,9 +158,10 @@ private:
     qint32 mySeed_ = 0;
     QString msSeed;
     bool bUCText_ = false;
-    qint32 mlErrNum = 0;
-    QString msErrSource;
-    QString msErrDesc;
+    // The error being re-raised; kept by const members too.
+    mutable qint32 mlErrNum = 0;
+    mutable QString msErrSource;
+    mutable QString msErrDesc;
     QString msTempCopies;
     // Files read or written with a lock stay open, and so held, until the program ends.
     std::vector<std::unique_ptr<QFile>> heldFiles_;

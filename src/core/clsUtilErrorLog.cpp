@@ -6,7 +6,7 @@
 #include "core/ErrorShapes.h"
 #include "core/FileSystemObject.h"
 #include "core/clsUtil.h"
-#include "core/clsUtilConstReraise.h"
+#include "core/clsUtilReraise.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "core/FileSystemObject.h"
-#include "core/clsUtilConstReraise.h"
 #include "core/clsUtilReraise.h"
 
 namespace {
@@ -26,7 +25,7 @@ QString errorTextOf(Operation&& operation) {
 }  // namespace
 
 bool clsUtil::utFileExists(const QString& strFile, bool pbDirOnly) const {
-    return reraisingReplaced(*this, "Error in Public Function utFileExists: ", [&] {
+    return replacing("Error in Public Function utFileExists: ", [&] {
         if (strFile.isEmpty()) {
             return false;
         }
@@ -57,16 +56,15 @@ QString clsUtil::utGetFileData(const QString& psFilePath, bool pbLock) {
 }
 
 QString clsUtil::utGetFilePath(const QString& psFullQualPath) const {
-    return reraisingReplaced(*this, "Error in Public Function utGetFilePath: ", [&] {
+    return replacing("Error in Public Function utGetFilePath: ", [&] {
         const qsizetype slash = psFullQualPath.lastIndexOf(QLatin1Char('/'));
         return slash < 0 ? QString() : psFullQualPath.left(slash + 1);
     });
 }
 
 QString clsUtil::utGetFileName(const QString& psFullQualPath) const {
-    return reraisingReplaced(*this, "Error in Public Function utGetFileName: ", [&] {
-        return QFileInfo(psFullQualPath).fileName();
-    });
+    return replacing("Error in Public Function utGetFileName: ",
+                     [&] { return QFileInfo(psFullQualPath).fileName(); });
 }
 
 void clsUtil::utSaveFileData(const QString& psFilePath, const QString& psFileData,

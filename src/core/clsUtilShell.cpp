@@ -1,7 +1,6 @@
 #include <QFileInfo>
 
 #include "core/FileSystemObject.h"
-#include "core/clsUtilConstReraise.h"
 #include "core/clsUtilReraise.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/SystemValues.h"
-#include "core/clsUtilConstReraise.h"
+#include "core/clsUtilReraise.h"
 
 QString clsUtil::utGetTickCount() const {
-    return reraisingReplaced(*this, "Error in Public Function utGetTickCount: ", [] {
+    return replacing("Error in Public Function utGetTickCount: ", [] {
         timespec now{};
         if (::clock_gettime(CLOCK_BOOTTIME, &now) != 0) {
             throw AppError(ErrNum::InternalError, QString(),
@@ -24,7 +24,7 @@ QString clsUtil::utGetTickCount() const {
 }
 
 QString clsUtil::utGetMyComputerName() const {
-    return reraisingReplaced(*this, "Error in Public Function utGetMyComputerName: ", [] {
+    return replacing("Error in Public Function utGetMyComputerName: ", [] {
         // Room for 255 characters and the terminating NUL, which a cut name may lack.
         std::array<char, 256> buffer{};
         if (::gethostname(buffer.data(), buffer.size() - 1) != 0) {
@@ -35,7 +35,7 @@ QString clsUtil::utGetMyComputerName() const {
 }
 
 QString clsUtil::utGetMyUserName() const {
-    return reraisingReplaced(*this, "Error in Public Function utGetMyUserName: ", [] {
+    return replacing("Error in Public Function utGetMyUserName: ", [] {
         const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
         std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384U);
         passwd entry{};
@@ -51,13 +51,12 @@ QString clsUtil::utGetMyUserName() const {
 }
 
 QString clsUtil::utGetSystemDir() const {
-    return reraisingReplaced(*this, "Error in Public Function utGetSystemDir: ", [] {
-        return QStringLiteral("/usr/bin");
-    });
+    return replacing("Error in Public Function utGetSystemDir: ",
+                     [] { return QStringLiteral("/usr/bin"); });
 }
 
 QString clsUtil::utGetWinOSVersion() const {
-    return reraisingReplaced(*this, "Error in Public Function utGetWinOSVersion: ", [] {
+    return replacing("Error in Public Function utGetWinOSVersion: ", [] {
         utsname system{};
         if (::uname(&system) != 0) {
             return SystemValues::osVersionText(QString(), QString());

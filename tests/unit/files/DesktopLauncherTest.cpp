@@ -73,12 +73,13 @@ protected:
                   return chooser.answer;
               }) {}
 
-    [[nodiscard]] QString make(const QString& name, const QByteArray& bytes = "hello\n") const {
-        QString path = dir.path() + QLatin1Char('/') + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    [[nodiscard]] QString pathOf(const QString& name) const {
+        return dir.path() + QLatin1Char('/') + name;
+    }
+    void make(const QString& name, const QByteArray& bytes = "hello\n") const {
+        QFile file(pathOf(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
-        return path;
     }
     ShellAnswer open(const QString& target, const QString& operation = QStringLiteral("OPEN")) {
         return launcher.open(-1, operation, target, QString(), dir.path(), 1);
@@ -102,7 +103,8 @@ TEST_F(DesktopLauncher, AnAddressGoesToXdgOpenAsOneArgument) {
 }
 
 TEST_F(DesktopLauncher, AFileWithADefaultProgramOpensByItsAbsolutePath) {
-    const QString path = make(QStringLiteral("-rf; echo.txt"));
+    make(QStringLiteral("-rf; echo.txt"));
+    const QString path = pathOf(QStringLiteral("-rf; echo.txt"));
     runner->defaults[QStringLiteral("text/plain")] = QStringLiteral("editor.desktop");
     // Relative to the working folder; never passed on in a form that could read as an option.
     EXPECT_EQ(open(QStringLiteral("-rf; echo.txt")), ShellAnswer::Done);
@@ -183,7 +185,8 @@ TEST(ShellTargets, WhatATargetNames) {
 }
 
 TEST_F(DesktopLauncher, OpenWithStartsTheChosenProgramWithTheFileAsItsOwnArgument) {
-    const QString path = make(QStringLiteral("my notes.xyz"));
+    make(QStringLiteral("my notes.xyz"));
+    const QString path = pathOf(QStringLiteral("my notes.xyz"));
     DesktopEntry editor;
     editor.id = QStringLiteral("editor.desktop");
     editor.name = QStringLiteral("Editor");
