@@ -7,7 +7,7 @@ AppError fiveLine(const AppError& caught, const QString& exeName, const QString&
     const QString description = exeName + kCrLf + className + kCrLf + heading + kCrLf +
                                 QStringLiteral("Error # ") + QString::number(caught.number()) +
                                 kCrLf + caught.description() + kCrLf;
-    return AppError(caught.number(), QString(), description);
+    return {caught.number(), QString(), description};
 }
 
 AppError replaced(const AppError& caught, const QString& className, const QString& text,
@@ -15,12 +15,12 @@ AppError replaced(const AppError& caught, const QString& className, const QStrin
     const QString description = (leadingBreak ? kCrLf : QString()) + className +
                                 QStringLiteral(": ") + text + QStringLiteral(" Desc: ") +
                                 caught.description();
-    return AppError(caught.number(), caught.source(), description);
+    return {caught.number(), caught.source(), description};
 }
 
 AppError appendedHeading(const AppError& caught, const QString& className, const QString& heading) {
-    return AppError(caught.number(), caught.source(),
-                    caught.description() + kCrLf + className + kCrLf + heading);
+    return {caught.number(), caught.source(),
+            caught.description() + kCrLf + className + kCrLf + heading};
 }
 
 QString errorText(const AppError& error) {

@@ -50,7 +50,7 @@ qsizetype drawIndex(RandomSource& random, qsizetype count) {
 }
 
 QChar drawLetter(RandomSource& random, char16_t first) {
-    return QChar(static_cast<char16_t>(first + drawIndex(random, 26)));
+    return {static_cast<char16_t>(first + drawIndex(random, 26))};
 }
 
 // Decimal digits without a locale or temporary strings: enciphering writes two numbers a piece.

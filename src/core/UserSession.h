@@ -7,5 +7,5 @@ class UserSession {
 public:
     virtual ~UserSession() = default;
     // The logged-on user, prefix of the user's own sections; empty before the log-on.
-    virtual QString UserName() const = 0;
+    [[nodiscard]] virtual QString UserName() const = 0;
 };

@@ -142,6 +142,9 @@ private:
     // Re-raises errors leaving `body` in the replaced-description shape with `leadIn`.
     template <class Body>
     auto replacing(const char* leadIn, Body&& body) const;
+    // Re-raises errors leaving `body` with this object and `heading` appended.
+    template <class Body>
+    auto appending(const char* heading, Body&& body) const;
     void bootstrapSeed();
 
     platform::SettingsStore& store_;

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 
 #include "core/clsUtilReraise.h"
@@ -7,8 +8,8 @@ namespace {
 
 const QString kSpecialChars = QStringLiteral("!@#$%^&*()_-+=<,>.?/:;{[}]");
 // Where each group of special characters starts, and its highest index.
-constexpr int kGroupStart[] = {0, 10, 20};
-constexpr int kGroupTop[] = {9, 9, 5};
+constexpr std::array<int, 3> kGroupStart = {0, 10, 20};
+constexpr std::array<int, 3> kGroupTop = {9, 9, 5};
 // Only a broken generator gets this far; it must not hang the program.
 constexpr int kMaxSweeps = 100000;
 

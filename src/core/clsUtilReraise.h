@@ -14,6 +14,13 @@ auto clsUtil::replacing(const char* leadIn, Body&& body) const {
     });
 }
 
+template <class Body>
+auto clsUtil::appending(const char* heading, Body&& body) const {
+    return ErrorShapes::reraising(std::forward<Body>(body), [this, heading](const AppError& e) {
+        return keep(ErrorShapes::appendedHeading(e, ClassName(), QString::fromUtf8(heading)));
+    });
+}
+
 // The file-system object, or the error every member that needs it raises when it is missing.
 inline const FileSystemObject& requireFso(const FileSystemObject* fso) {
     if (fso == nullptr) {

@@ -63,11 +63,11 @@ QString clsUtil::GetSecSeed(const QString& psBuiltInSeedText) {
                     throw AppError(ErrNum::SeedUnreadable, QString(),
                                    QStringLiteral("The security section cannot be written."));
                 }
-                const QString enciphered = Encode(QString::number(value));
+                QString enciphered = Encode(QString::number(value));
                 store_.SaveSetting(app, kSecuritySection, name, enciphered);
                 return enciphered;
             };
-            const QString written = replaceEntry(kSeedKey, seed);
+            QString written = replaceEntry(kSeedKey, seed);
             for (int i = 1; i <= kDecoyCount; ++i) {
                 replaceEntry(kSeedKey + QString::number(i), GetRandomSeed());
             }

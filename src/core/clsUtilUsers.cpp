@@ -18,105 +18,80 @@ bool sortsAfter(const QString& left, const QString& right) {
 }  // namespace
 
 QStringList clsUtil::utGetUserAccounts() {
-    return ErrorShapes::reraising(
-        [&] {
-            const QString& app = program_.exeName;
-            QString keySet = store_.GetSetting(app, kUsersSection, kKeySet, kAbsent);
-            if (keySet == kAbsent) {
-                store_.SaveSetting(app, kUsersSection, kKeySet, QString());
-                keySet.clear();
-            }
-            return keySet.isEmpty() ? QStringList() : keySet.split(kSeparator);
-        },
-        [this](const AppError& e) {
-            return keep(ErrorShapes::appendedHeading(
-                e, ClassName(), QStringLiteral("Public Function utGetUserAccounts")));
-        });
+    return appending("Public Function utGetUserAccounts", [&] {
+        const QString& app = program_.exeName;
+        QString keySet = store_.GetSetting(app, kUsersSection, kKeySet, kAbsent);
+        if (keySet == kAbsent) {
+            store_.SaveSetting(app, kUsersSection, kKeySet, QString());
+            keySet.clear();
+        }
+        return keySet.isEmpty() ? QStringList() : keySet.split(kSeparator);
+    });
 }
 
 bool clsUtil::SaveUserAccounts(QStringList pvaryUserAccounts) {
-    return ErrorShapes::reraising(
-        [&] {
-            utBubbleSort(pvaryUserAccounts);
-            store_.SaveSetting(program_.exeName, kUsersSection, kKeySet,
-                               pvaryUserAccounts.join(kSeparator));
-            return true;
-        },
-        [this](const AppError& e) {
-            return keep(ErrorShapes::appendedHeading(
-                e, ClassName(), QStringLiteral("Public Function SaveUserAccounts")));
-        });
+    return appending("Public Function SaveUserAccounts", [&] {
+        utBubbleSort(pvaryUserAccounts);
+        store_.SaveSetting(program_.exeName, kUsersSection, kKeySet,
+                           pvaryUserAccounts.join(kSeparator));
+        return true;
+    });
 }
 
 bool clsUtil::utRemoveUserAccount(const QString& psUserName) {
-    return ErrorShapes::reraising(
-        [&] {
-            QStringList users;
-            qint32 position = -1;
-            if (!utDoesThisUserAccountExist(psUserName, &users, &position)) {
-                return false;
-            }
-            // The list entry and the user's sections go together or not at all.
-            platform::SettingsStore::Transaction tx(store_);
-            Delete1FromArray(users, position);
-            if (SaveUserAccounts(users)) {
-                const QString& app = program_.exeName;
-                store_.DeleteSection(app, psUserName + QStringLiteral("_SECURITY"));
-                store_.DeleteSection(app, psUserName + QStringLiteral("_FORM_POSN"));
-                store_.DeleteSection(app, psUserName + QStringLiteral("_GENERAL"));
-            }
-            tx.commit();
-            return true;
-        },
-        [this](const AppError& e) {
-            return keep(ErrorShapes::appendedHeading(
-                e, ClassName(), QStringLiteral("Public Function utRemoveUserAccount")));
-        });
+    return appending("Public Function utRemoveUserAccount", [&] {
+        QStringList users;
+        qint32 position = -1;
+        if (!utDoesThisUserAccountExist(psUserName, &users, &position)) {
+            return false;
+        }
+        // The list entry and the user's sections go together or not at all.
+        platform::SettingsStore::Transaction tx(store_);
+        Delete1FromArray(users, position);
+        if (SaveUserAccounts(users)) {
+            const QString& app = program_.exeName;
+            store_.DeleteSection(app, psUserName + QStringLiteral("_SECURITY"));
+            store_.DeleteSection(app, psUserName + QStringLiteral("_FORM_POSN"));
+            store_.DeleteSection(app, psUserName + QStringLiteral("_GENERAL"));
+        }
+        tx.commit();
+        return true;
+    });
 }
 
 bool clsUtil::utAddUserAccount(const QString& psUserName) {
-    return ErrorShapes::reraising(
-        [&] {
-            if (psUserName.contains(kSeparator)) {
-                // Stored, it would split into two names.
-                throw AppError(ErrNum::InvalidProcedureCall, QString(),
-                               QStringLiteral("A user name cannot contain \"|\"."));
-            }
-            QStringList users;
-            if (utDoesThisUserAccountExist(psUserName, &users)) {
-                return false;
-            }
-            Add1ToArray(users, psUserName);
-            return SaveUserAccounts(users);
-        },
-        [this](const AppError& e) {
-            return keep(ErrorShapes::appendedHeading(
-                e, ClassName(), QStringLiteral("Public Function utAddUserAccount")));
-        });
+    return appending("Public Function utAddUserAccount", [&] {
+        if (psUserName.contains(kSeparator)) {
+            // Stored, it would split into two names.
+            throw AppError(ErrNum::InvalidProcedureCall, QString(),
+                           QStringLiteral("A user name cannot contain \"|\"."));
+        }
+        QStringList users;
+        if (utDoesThisUserAccountExist(psUserName, &users)) {
+            return false;
+        }
+        Add1ToArray(users, psUserName);
+        return SaveUserAccounts(users);
+    });
 }
 
 bool clsUtil::utDoesThisUserAccountExist(const QString& psUserName, QStringList* pvAryUsers,
                                          qint32* plPos) {
-    return ErrorShapes::reraising(
-        [&] {
-            const QStringList users = utGetUserAccounts();
-            if (pvAryUsers != nullptr) {
-                *pvAryUsers = users;
-            }
-            for (qsizetype i = 0; i < users.size(); ++i) {
-                if (users.at(i).compare(psUserName, Qt::CaseInsensitive) == 0) {
-                    if (plPos != nullptr) {
-                        *plPos = static_cast<qint32>(i);
-                    }
-                    return true;
+    return appending("Public Function utDoesThisUserAccountExist", [&] {
+        const QStringList users = utGetUserAccounts();
+        if (pvAryUsers != nullptr) {
+            *pvAryUsers = users;
+        }
+        for (qsizetype i = 0; i < users.size(); ++i) {
+            if (users.at(i).compare(psUserName, Qt::CaseInsensitive) == 0) {
+                if (plPos != nullptr) {
+                    *plPos = static_cast<qint32>(i);
                 }
+                return true;
             }
-            return false;
-        },
-        [this](const AppError& e) {
-            return keep(ErrorShapes::appendedHeading(
-                e, ClassName(), QStringLiteral("Public Function utDoesThisUserAccountExist")));
-        });
+        }
+        return false;
+    });
 }
 
 void clsUtil::utBubbleSort(QStringList& pvArray) const {

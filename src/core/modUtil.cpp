@@ -96,16 +96,16 @@ QString GetCryptKeyIn(clsUtil& util, const QString& psSection, const QString& ps
         if (isSeedBootstrapFailure(e)) {
             throw;
         }
-        return QString();
+        return {};
     } catch (const std::exception&) {
-        return QString();
+        return {};
     }
 }
 
 QString GetCryptKey(const QString& psSection, const QString& psKey, bool pbNewKey,
                     bool pbGetOldValue, QString* psOldValue) {
     if (!goUtil) {
-        return QString();
+        return {};
     }
     return GetCryptKeyIn(*goUtil, psSection, psKey, pbNewKey, pbGetOldValue, psOldValue);
 }

@@ -13,8 +13,8 @@ AppError AppError::fromStd(const std::exception& e) {
     if (const auto* app = dynamic_cast<const AppError*>(&e)) {
         return *app;
     }
-    const qint32 number = dynamic_cast<const std::bad_alloc*>(&e) != nullptr
-                              ? ErrNum::OutOfMemory
-                              : ErrNum::InternalError;
-    return AppError(number, QString(), QString::fromLocal8Bit(e.what()));
+    const qint32 errorNumber = dynamic_cast<const std::bad_alloc*>(&e) != nullptr
+                                   ? ErrNum::OutOfMemory
+                                   : ErrNum::InternalError;
+    return {errorNumber, QString(), QString::fromLocal8Bit(e.what())};
 }

@@ -12,11 +12,11 @@ class AppError : public std::exception {
 public:
     AppError(qint32 number, QString source, QString description);
 
-    qint32 number() const noexcept { return number_; }
-    const QString& source() const noexcept { return source_; }
-    const QString& description() const noexcept { return description_; }
+    [[nodiscard]] qint32 number() const noexcept { return number_; }
+    [[nodiscard]] const QString& source() const noexcept { return source_; }
+    [[nodiscard]] const QString& description() const noexcept { return description_; }
 
-    const char* what() const noexcept override { return what_.c_str(); }
+    [[nodiscard]] const char* what() const noexcept override { return what_.c_str(); }
 
     // Wraps a foreign exception so that it can travel the same road.
     static AppError fromStd(const std::exception& e);
