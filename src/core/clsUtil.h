@@ -36,7 +36,8 @@ public:
     const ProgramInfo& program() const { return program_; }
     RandomSource& random() const { return *random_; }
     // The session whose user's preferences apply (random passwords); not owned.
-    void setUserSession(const UserSession* session) { session_ = session; }
+    void setUserSession(UserSession* session) { session_ = session; }
+    UserSession* userSession() const { return session_; }
     // The private stand-in for "C:\Temp": arkelo-<uid> under the system temporary folder.
     QString TempDir() const;
 
@@ -152,7 +153,7 @@ private:
     std::unique_ptr<RandomSource> random_;
     std::unique_ptr<platform::ShellLauncher> shell_;
     std::unique_ptr<FileSystemObject> fso_;
-    const UserSession* session_ = nullptr;
+    UserSession* session_ = nullptr;
 
     QString gsAppEXEName_;
     QString gsMainAppEXEName_;

@@ -13,6 +13,7 @@ const QString kSpecials = QStringLiteral("!@#$%^&*()_-+=<,>.?/:;{[}]");
 struct FakeSession final : UserSession {
     QString name = QStringLiteral("ann");
     QString UserName() const override { return name; }
+    void SetMinInactive(int /*minutes*/) override {}
 };
 
 class RandomPass : public ::testing::Test {

@@ -1,0 +1,232 @@
+#include "platform/ui/Form.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+
+#include <algorithm>
+
+#include "platform/ui/Twips.h"
+
+namespace platform {
+namespace {
+
+std::vector<Form*>& loadedForms() {
+    static std::vector<Form*> forms;
+    return forms;
+}
+
+}  // namespace
+
+// Turns the window's close and hide events into the form's own handling.
+class Form::WindowWatch final : public QObject {
+public:
+    explicit WindowWatch(Form& form) : form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == form_.Window()) {
+            if (event->type() == QEvent::Close) {
+                event->ignore();
+                form_.closeRequested();
+                return true;
+            }
+            if (event->type() == QEvent::Hide) {
+                form_.windowHidden();
+            }
+        }
+        return false;
+    }
+
+private:
+    Form& form_;
+};
+
+Form::Form(QString name) : name_(std::move(name)) {}
+
+Form::~Form() {
+    auto& forms = loadedForms();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+}
+
+qint64 Form::hWnd() const {
+    return window_ && window_->testAttribute(Qt::WA_WState_Created)
+               ? static_cast<qint64>(window_->winId())
+               : 0;
+}
+
+void Form::Load() {
+    if (window_) {
+        return;
+    }
+    std::unique_ptr<QWidget> window = CreateWindow();
+    window->setObjectName(name_);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    watch_ = std::make_unique<WindowWatch>(*this);
+    window->installEventFilter(watch_.get());
+    owned_ = std::move(window);
+    window_ = owned_.get();
+    loadedForms().push_back(this);
+    Form_Load();
+}
+
+void Form::Show(bool modal) {
+    Load();
+    if (!window_) {
+        return;
+    }
+    if (!modal) {
+        window_->show();
+        return;
+    }
+    if (modalLoop_ != nullptr) {
+        return;  // already shown modally; the loop on the stack ends it
+    }
+    window_->hide();
+    window_->setWindowModality(Qt::ApplicationModal);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    if (!window_ || !window_->isVisible()) {
+        return;
+    }
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    loop.exec();
+    modalLoop_ = nullptr;
+    if (window_) {
+        window_->setWindowModality(Qt::NonModal);
+    }
+}
+
+void Form::Hide() {
+    if (window_) {
+        window_->hide();
+    }
+}
+
+bool Form::Unload() {
+    if (!window_) {
+        return true;
+    }
+    if (!Form_QueryUnload(UnloadMode::Code)) {
+        return false;
+    }
+    Form_Unload();
+    dropWindow();
+    return true;
+}
+
+void Form::dropWindow() {
+    if (owned_) {
+        auto& forms = loadedForms();
+        forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+        window_.clear();
+        owned_->removeEventFilter(watch_.get());
+        owned_->hide();
+        // A handler of this window may still be on the stack: free it from the event loop.
+        owned_.release()->deleteLater();
+    }
+    if (modalLoop_ != nullptr) {
+        modalLoop_->quit();
+    }
+}
+
+void Form::windowHidden() {
+    if (modalLoop_ != nullptr) {
+        modalLoop_->quit();
+    }
+}
+
+bool Form::closeRequested() {
+    if (!Form_QueryUnload(UnloadMode::ControlMenu)) {
+        return false;
+    }
+    Form_Unload();
+    dropWindow();
+    return true;
+}
+
+bool Form::Visible() const {
+    return window_ && window_->isVisible();
+}
+
+QString Form::Caption() const {
+    return window_ ? window_->windowTitle() : QString();
+}
+
+void Form::SetCaption(const QString& caption) {
+    if (window_) {
+        window_->setWindowTitle(caption);
+    }
+}
+
+QIcon Form::Icon() const {
+    return window_ ? window_->windowIcon() : QIcon();
+}
+
+void Form::SetIcon(const QIcon& icon) {
+    if (window_) {
+        window_->setWindowIcon(icon);
+    }
+}
+
+int Form::Left() const {
+    return window_ ? PixelsToTwipsX(window_->frameGeometry().x()) : 0;
+}
+
+int Form::Top() const {
+    return window_ ? PixelsToTwipsY(window_->frameGeometry().y()) : 0;
+}
+
+int Form::Width() const {
+    return window_ ? PixelsToTwipsX(window_->frameGeometry().width()) : 0;
+}
+
+int Form::Height() const {
+    return window_ ? PixelsToTwipsY(window_->frameGeometry().height()) : 0;
+}
+
+void Form::Move(int left, int top) {
+    if (window_) {
+        window_->move(TwipsToPixelsX(left), TwipsToPixelsY(top));
+    }
+}
+
+void Form::Resize(int width, int height) {
+    if (!window_) {
+        return;
+    }
+    // The size given is the outer size; the widget's own size is its client area.
+    const QSize frame = window_->frameGeometry().size() - window_->geometry().size();
+    window_->resize(std::max(0, TwipsToPixelsX(width) - frame.width()),
+                    std::max(0, TwipsToPixelsY(height) - frame.height()));
+}
+
+WindowState Form::State() const {
+    if (!window_) {
+        return WindowState::Normal;
+    }
+    if (window_->isMinimized()) {
+        return WindowState::Minimized;
+    }
+    return window_->isMaximized() ? WindowState::Maximized : WindowState::Normal;
+}
+
+void Form::SetState(WindowState state) {
+    if (!window_) {
+        return;
+    }
+    Qt::WindowStates states = window_->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state == WindowState::Minimized) {
+        states |= Qt::WindowMinimized;
+    } else if (state == WindowState::Maximized) {
+        states |= Qt::WindowMaximized;
+    }
+    window_->setWindowState(states);
+}
+
+std::vector<Form*> Form::LoadedForms() {
+    return loadedForms();
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QIcon>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QEventLoop;
+
+namespace platform {
+
+enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
+// The border styles the windows are designed with.
+enum class BorderStyle {
+    None = 0,
+    FixedSingle = 1,
+    Sizable = 2,
+    FixedDialog = 3,
+    FixedToolWindow = 4,
+    SizableToolWindow = 5
+};
+// Why a window is asked whether it may unload.
+enum class UnloadMode { ControlMenu = 0, Code = 1 };
+
+// A window object that lives for the whole run while its window is loaded and unloaded many
+// times. Showing it modally runs a nested event loop that ends when the window hides or unloads;
+// timers keep ticking in it. Unloading defers the window's destruction to the event loop, so a
+// handler still on the stack never uses a freed widget. Geometry is in twips.
+class Form {
+public:
+    explicit Form(QString name);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    // The window's name: its error-report class name and its objectName.
+    const QString& Name() const { return name_; }
+    bool IsLoaded() const { return !window_.isNull(); }
+    // The window while loaded, else nullptr.
+    QWidget* Window() const { return window_.data(); }
+    // The native window id while loaded and shown once, else 0.
+    qint64 hWnd() const;
+
+    // Builds the window and runs Form_Load; nothing when already loaded.
+    void Load();
+    // Loads when needed. A modal show returns once the window hides or unloads.
+    void Show(bool modal = false);
+    void Hide();
+    // Asks Form_QueryUnload(Code); when allowed, runs Form_Unload and drops the window.
+    // Answers whether the window is gone.
+    bool Unload();
+    bool Visible() const;
+    bool IsShownModally() const { return modalLoop_ != nullptr; }
+
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+    QIcon Icon() const;
+    void SetIcon(const QIcon& icon);
+
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void Move(int left, int top);
+    void Resize(int width, int height);
+    void SetLeft(int left) { Move(left, Top()); }
+    void SetTop(int top) { Move(Left(), top); }
+    void SetWidth(int width) { Resize(width, Height()); }
+    void SetHeight(int height) { Resize(Width(), height); }
+    WindowState State() const;
+    void SetState(WindowState state);
+    BorderStyle Border() const { return border_; }
+
+    // The windows loaded now, in the order they were loaded.
+    static std::vector<Form*> LoadedForms();
+
+protected:
+    // Builds the window with its controls named as designed; called by each load.
+    virtual std::unique_ptr<QWidget> CreateWindow() = 0;
+    virtual void Form_Load() {}
+    // Answers whether the window may unload.
+    virtual bool Form_QueryUnload(UnloadMode /*mode*/) { return true; }
+    virtual void Form_Unload() {}
+    void SetBorder(BorderStyle border) { border_ = border; }
+
+private:
+    class WindowWatch;
+    void windowHidden();
+    bool closeRequested();
+    void dropWindow();
+
+    QString name_;
+    std::unique_ptr<QWidget> owned_;
+    // Null once the window is unloaded, also while its deferred deletion is pending.
+    QPointer<QWidget> window_;
+    std::unique_ptr<WindowWatch> watch_;
+    QEventLoop* modalLoop_ = nullptr;
+    BorderStyle border_ = BorderStyle::FixedSingle;
+};
+
+}  // namespace platform

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/ui/Form.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Twips.h"
+
+namespace {
+
+// A window with one button; counts its loads and unloads and can refuse its close box.
+class SampleForm final : public platform::Form {
+public:
+    explicit SampleForm(const QString& name = QStringLiteral("frmSample")) : Form(name) {}
+    int loads = 0;
+    int unloads = 0;
+    bool refuseCloseBox = false;
+    QPointer<QPushButton> button;
+
+protected:
+    std::unique_ptr<QWidget> CreateWindow() override {
+        auto window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        button = new QPushButton(QStringLiteral("&Ok"), window.get());
+        button->setObjectName(QStringLiteral("cmdOK"));
+        layout->addWidget(button);
+        return window;
+    }
+    void Form_Load() override { ++loads; }
+    bool Form_QueryUnload(platform::UnloadMode mode) override {
+        if (mode == platform::UnloadMode::ControlMenu && refuseCloseBox) {
+            Hide();
+            return false;
+        }
+        return true;
+    }
+    void Form_Unload() override { ++unloads; }
+};
+
+void later(int ms, std::function<void()> fn) {
+    QTimer::singleShot(ms, qApp, std::move(fn));
+}
+
+}  // namespace
+
+TEST(FormLifecycle, LoadsAndUnloadsManyTimesKeepingTheObject) {
+    SampleForm form;
+    for (int round = 1; round <= 3; ++round) {
+        form.Show();
+        ASSERT_TRUE(form.IsLoaded());
+        EXPECT_EQ(form.Window()->objectName(), QStringLiteral("frmSample"));
+        EXPECT_NE(form.Window()->findChild<QPushButton*>(QStringLiteral("cmdOK")), nullptr);
+        EXPECT_TRUE(form.Unload());
+        EXPECT_FALSE(form.IsLoaded());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(form.button.isNull()) << "the window is freed once the loop runs";
+    }
+    EXPECT_EQ(form.loads, 3);
+    EXPECT_EQ(form.unloads, 3);
+}
+
+TEST(FormLifecycle, ModalShowEndsWhenTheWindowHidesOrUnloads) {
+    SampleForm form;
+    later(20, [&] { form.Hide(); });
+    form.Show(true);
+    EXPECT_TRUE(form.IsLoaded());
+    EXPECT_FALSE(form.Visible());
+
+    later(20, [&] { form.Unload(); });
+    form.Show(true);
+    EXPECT_FALSE(form.IsLoaded());
+}
+
+TEST(FormLifecycle, TimersTickInsideModalLoopsAndMessageBoxesWithoutReentering) {
+    SampleForm form;
+    int ticks = 0;
+    int depth = 0;
+    int deepest = 0;
+    platform::Timer timer([&] {
+        ++ticks;
+        ++depth;
+        deepest = std::max(deepest, depth);
+        if (ticks == 2) {
+            // A handler waiting in a nested loop: its own further ticks must not come in.
+            platform::PauseProcessingEvents(60);
+        }
+        if (ticks == 4) {
+            form.Hide();
+        }
+        --depth;
+    });
+    timer.SetInterval(5);
+    timer.SetEnabled(true);
+    form.Show(true);
+    EXPECT_GE(ticks, 4);
+    EXPECT_EQ(deepest, 1);
+
+    int boxTicks = 0;
+    platform::Timer inBox([&] { ++boxTicks; });
+    inBox.SetInterval(5);
+    inBox.SetEnabled(true);
+    later(80, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->inherits("QMessageBox") && w->isVisible()) {
+                w->close();
+            }
+        }
+    });
+    platform::MsgBox(QStringLiteral("waiting"));
+    EXPECT_GT(boxTicks, 3);
+}
+
+TEST(FormLifecycle, RefusedCloseBoxHidesAndKeepsTheWindow) {
+    SampleForm form;
+    form.refuseCloseBox = true;
+    later(20, [&] { form.Window()->close(); });
+    form.Show(true);
+    EXPECT_TRUE(form.IsLoaded());
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(form.unloads, 0);
+
+    form.refuseCloseBox = false;
+    form.Show();
+    form.Window()->close();
+    EXPECT_FALSE(form.IsLoaded());
+    EXPECT_EQ(form.unloads, 1);
+}
+
+TEST(FormLifecycle, UnloadFromTheWindowsOwnHandlerIsSafe) {
+    SampleForm form;
+    form.Show();
+    bool afterUnload = false;
+    QObject::connect(form.button, &QPushButton::clicked, [&] {
+        form.Unload();
+        // The button that runs this handler still exists until the event loop frees it.
+        afterUnload = form.button != nullptr && form.button->text() == QStringLiteral("&Ok");
+    });
+    form.button->click();
+    EXPECT_TRUE(afterUnload);
+    EXPECT_FALSE(form.IsLoaded());
+}
+
+TEST(FormLifecycle, LoadedFormsInLoadOrder) {
+    SampleForm first(QStringLiteral("frmFirst"));
+    SampleForm second(QStringLiteral("frmSecond"));
+    second.Load();
+    first.Load();
+    const auto forms = platform::Form::LoadedForms();
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_EQ(forms[0], &second);
+    EXPECT_EQ(forms[1], &first);
+    second.Unload();
+    EXPECT_EQ(platform::Form::LoadedForms(), std::vector<platform::Form*>{&first});
+    first.Unload();
+}
+
+TEST(FormLifecycle, GeometryInTwips) {
+    EXPECT_DOUBLE_EQ(platform::TwipsPerPixelX(),
+                     1440.0 / qApp->primaryScreen()->logicalDotsPerInchX());
+    SampleForm form;
+    form.Show();
+    form.Move(1500, 3000);
+    EXPECT_NEAR(form.Left(), 1500, platform::TwipsPerPixelX());
+    EXPECT_NEAR(form.Top(), 3000, platform::TwipsPerPixelY());
+    form.Resize(6000, 3000);
+    EXPECT_NEAR(form.Width(), 6000, platform::TwipsPerPixelX());
+    EXPECT_NEAR(form.Height(), 3000, platform::TwipsPerPixelY());
+    form.Unload();
+}
