@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/KeyedCollection.h"
 #include "core/ProgramInfo.h"
 #include "core/RandomSource.h"
 #include "core/UserSession.h"
@@ -16,8 +17,15 @@
 
 namespace platform {
 class SettingsStore;
+class ReportList;
+class Form;
 }  // namespace platform
 class FileSystemObject;
+class QComboBox;
+class QLabel;
+class QObject;
+class QWidget;
+class VirtualKeyPresser;
 
 // The program's one utility object (`goUtil`): the cipher and its seed, the users list, random
 // passwords, the error log, and file, system and shell services. It works on the store and the
@@ -113,6 +121,30 @@ public:
     bool CreateTempDir(QString* psErrorMess = nullptr);
     bool DelTempDirFiles(const QString& psTempDir, const QString& psTempFile);
 
+    // ---- Machine-wide values and remembering file dialogs ----
+    // Machine-wide text values under the key path `psSection`\`psAPP`; an absent or empty
+    // value, or a store that cannot be read, gives `pvDefault`.
+    QString utGetSetting(const QString& psAPP, const QString& psSection, const QString& psKey,
+                         const QString& pvDefault = QString()) const;
+    // A write without the right to change the machine-wide values fails silently.
+    void utSaveSetting(const QString& psAPP, const QString& psSection, const QString& psKey,
+                       const QString& psSetting) const;
+    // The enciphered setting of the per-user store; keeps the corrupt-data signal.
+    QString utGetCryptSetting(const QString& psAPP, const QString& psSection, const QString& psKey,
+                              const QString& pvDefault = QString());
+    // modUtil::GetPath with the same arguments.
+    QString utGetPath(const QString& psAppEXEName, const QString& psName, const QString& psMess,
+                      const QString& psFileMess, const QString& psDeFaultPath, qint64 plHwnd,
+                      const QString& psFilter = QString(), QString* psSelFile = nullptr,
+                      qint32 plFlags = 0, bool pbCenterForm = true, bool pbShowOpen = true) const;
+
+private:
+    QString GetRegSetting(const QString& psKeyPath, const QString& psValueName,
+                          const QString& pvDefault) const;
+    void SaveRegSetting(const QString& psKeyPath, const QString& psValueName,
+                        const QString& psSetting) const;
+
+public:
     // ---- Users list ----
     QStringList utGetUserAccounts();
     bool SaveUserAccounts(QStringList pvaryUserAccounts);
@@ -120,6 +152,120 @@ public:
     bool utAddUserAccount(const QString& psUserName);
     bool utDoesThisUserAccountExist(const QString& psUserName, QStringList* pvAryUsers = nullptr,
                                     qint32* plPos = nullptr);
+
+    // ---- Form placement and docking ----
+    // Pins the window (the one `plHwnd` names, else `pForm`'s) above all others, or releases
+    // it; it keeps its place, is shown when hidden and does not take the focus.
+    void utAlwaysOnTop(platform::Form& pForm, bool pbSetOnTop, qint64 plHwnd = 0) const;
+    // At the fixed 15 twips to the pixel, not the screen's.
+    qint32 ConvertTwipsToPixels(qint32 plTwips) const;
+    qint32 ConvertPixelsToTwips(qint32 plPixels) const;
+    // True is a lone no-break space, False a blank.
+    QString GetFlagText(bool pbFlag) const;
+    bool GetFlagFromText(const QString& psFlagText) const;
+    // The automation type code of a type name such as "vbString"; 12 (Variant) for others.
+    qint32 GetTypeCodeFromText(const QString& psTypeText) const;
+    bool utFormWinRegPos(const QString& psAppEXEName, platform::Form& poMyForm, bool pbSave = false,
+                         const platform::Form* pfrmOffset = nullptr,
+                         const QWidget* pctrlOffset = nullptr, bool pbUseFullCaption = true,
+                         bool pbUseFrmName = false) const;
+    // Windows whose name occurs in `psSkipForms` (ignoring case) are left alone.
+    void utHideAllForms(const std::vector<platform::Form*>& goForms,
+                        const QString& psSkipForms = QString()) const;
+    // Moves the shown windows clear of the Navigator docked at `psNavPos` and shows them all.
+    void utShowAllForms(const std::vector<platform::Form*>& goForms,
+                        const platform::Form& oTovrinTray, const QString& psNavPos,
+                        const QString& psSkipForms = QString()) const;
+    qint32 utGetTaskbarHeight() const;
+
+    // ---- Window search ----
+    // Whether a loaded window is named `psFormName` (ignoring case), hidden ones included; the
+    // window found is handed back in `poForm`.
+    bool utFindSetForm(const std::vector<platform::Form*>& goForms, const QString& psFormName,
+                       platform::Form*& poForm) const;
+    bool utFormExists(const std::vector<platform::Form*>& goForms, const QString& psFormName) const;
+    // Closes the windows after `plStartHwnd` whose caption contains `psAppCaption`, asking
+    // first unless `pbCloseStartHwndOnly` (which closes the start window too); a save question
+    // `psSaveWindowOnClose` is answered through `poKB` (Enter, or Tab and Enter for "no").
+    bool utCloseApplication(const QString& psAppCaption, qint64 plStartHwnd,
+                            bool pbCloseStartHwndOnly = false, VirtualKeyPresser* poKB = nullptr,
+                            const QString& psSaveWindowOnClose = QString(),
+                            bool pbSaveYes = false) const;
+    // The whole caption of any window; "" for one that is gone.
+    QString utGetCaption(qint64 lHwnd) const;
+    // Exact class and caption, ignoring case; an empty text matches any.
+    qint64 utFindWindow(const QString& lpClassName, const QString& lpWindowName) const;
+    // The first window after `plhWndStart` whose caption contains `psAppCaption` (ignoring
+    // case) goes to `plhWndFound`; at the end it is left as it was.
+    bool utFindNextWindow(const QString& psAppCaption, qint64 plhWndStart,
+                          qint64& plhWndFound) const;
+    qint64 utFindWindowPartial(const QString& AppTitle, qint32 Method = 0,
+                               bool CaseSensitive = false, bool MustBeVisible = false) const;
+    // Tries utWindowFound(psWindowCaption, 1) up to `plTimeOutSeconds` + 1 times (at least once).
+    bool utLookForWindow(const QString& psWindowCaption, qint32 plTimeOutSeconds = 60) const;
+    // The first visible match, restored if minimised and brought to the front; 0 when none.
+    qint64 utAppActivatePartial(const QString& AppTitle, qint32 Method = 0,
+                                bool CaseSensitive = false) const;
+    // Shows or hides a window by moving it 20000 twips sideways; always true.
+    bool utShowFormIgnoreModality(platform::Form* poForm, bool pbShow = true) const;
+    // Polls every 100 ms for `plSleepSeconds` seconds for a visible window whose caption begins
+    // with `psName` (ignoring case), processing events meanwhile, and activates it.
+    qint64 utWindowFound(const QString& psName, qint32 plSleepSeconds = 1) const;
+
+    // ---- Text, control and list helpers ----
+    // Selects the whole text of a text box; never fails.
+    void utSelText(QWidget* pTextBox) const;
+    // Upper-cases the box's text keeping the caret; does nothing while bUCText is set.
+    void utUCText(QWidget* pControl);
+    // Apostrophes doubled. A text helper only: stored values are bound, never put into SQL.
+    QString utCleanSQLString(const QString& pvText) const;
+    QVariant utCleanSQLString(const QVariant& pvText) const;
+    QString utCleanValString(const QString& psValText) const;
+    // Removes every "%" and "!"; a box keeps its caret.
+    void utCleanValTextBox(QWidget* pvText) const;
+    void utCleanValTextBox(QString& pvText) const;
+    void utSuffixLabels(const QList<QLabel*>& plblArray, qint32 plLen = 25) const;
+    // utCleanFileFolderName(box, true), then the box's text.
+    QString utCleanDirectory(QWidget* poTextBox) const;
+    // Removes / * ? " < > | CR LF, and unless `pbFilePath` also \ and :; a box keeps its caret.
+    void utCleanFileFolderName(QWidget* pvText, bool pbFilePath = false) const;
+    void utCleanFileFolderName(QString& pvText, bool pbFilePath = false) const;
+    // "MM/DD/YY" with the user's date separator, or "12:00:00 AM" for no date after 1899.
+    QString utValidDate(const QString& psDate) const;
+    QString utValidSSN(const QString& psSSN) const;
+    // Whether the value is a list holding at least one element.
+    bool utDynamicArraySet(const QVariant& pVarArray) const;
+    // The first entry whose first `piPos` characters hold the text (ignoring case), else the
+    // text itself; "" for an empty list.
+    QString utFindCBOItem(const QString& psSearchText, const QComboBox* pCBO, qint16 piPos) const;
+    // Numbers and runs of digits written with 15 digits before the point and 45 after.
+    QString utNumInTextSortFormat(const QString& psText) const;
+    QString utScrubAlphaNumeric(const QString& psScrubMe, bool pbAllowSpaces = false) const;
+    bool utIsAlphaNumeric(const QString& psLetter, bool pbAllowSpaces = false) const;
+    QString utScrubNumeric(const QString& psScrubMe, bool pbAllowDecimal = false,
+                           bool pbAllowPercent = false) const;
+    bool utIsNumeric(const QString& psLetter, bool pbAllowDecimal = false,
+                     bool pbAllowPercent = false) const;
+    // True unless exactly one of the window's controls bears the control's name.
+    bool utIsControlArray(const QWidget* MyForm, const QObject* MyControl) const;
+    // The dictionary or collection is created on the first add; failures answer False or "".
+    bool AddItemToDictionary(std::unique_ptr<KeyedDictionary>& pDictionary, const QString& psItem,
+                             const QString& psKey) const;
+    bool RemoveItemFromDictionary(KeyedDictionary* pDictionary, const QString& psKey) const;
+    QString GetItemFromDictionary(const KeyedDictionary* pDictionary, const QString& psKey) const;
+    bool AddItemToCollection(std::unique_ptr<KeyedCollection>& pCol, const QVariant& pvItem,
+                             const QString& psKey) const;
+    // True also when there is no collection.
+    bool RemoveItemFromCollection(KeyedCollection* pCol, const QString& psKey) const;
+    QVariant GetItemFromCollection(const KeyedCollection* pCol, const QString& psKey) const;
+    // Find (position 0: unselects every row and asks for the text) or Find Next (from row
+    // `pLastIndex`) of the next row whose text or any column holds `psItem`; a hit is marked,
+    // made current and scrolled into view, and `pLastIndex` moves past it; a miss is shown.
+    void utFindListItem(const platform::Form* poForm, platform::ReportList* poListBox,
+                        QString& psItem) const;
+    void utFindListItem(const platform::Form* poForm, platform::ReportList* poListBox,
+                        QString& psItem, qint32& pLastIndex, qint32 pCompare = 1,
+                        const QObject* poUseMyIcon = nullptr) const;
 
     // ---- Error log ----
     // Never raises; only a failure to write the log is shown.

@@ -117,9 +117,14 @@ void preparePrivateFile(const QString& path) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(QString path) : path_(std::move(path)) {
-    preparePrivateFile(path_);
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path)) {
+    const bool readOnly = mode == OpenMode::ReadOnly;
+    if (!readOnly) {
+        preparePrivateFile(path_);
+    }
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+        SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr) != SQLITE_OK) {
         const QString detail = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_close(db_);
@@ -130,6 +135,11 @@ SettingsStore::SettingsStore(QString path) : path_(std::move(path)) {
     statements_.resize(kStatementCount);
     try {
         sqlite3_busy_timeout(db_, static_cast<int>(kBusyTimeout.count()));
+        if (readOnly) {
+            // Neither the journal mode nor the schema can change; a file without the schema
+            // fails at its first read.
+            return;
+        }
         enableWal(db_, path_);
         // A password keeper loses nothing on a power cut either; a write costs well under 1 ms.
         exec("PRAGMA synchronous=FULL");

@@ -22,8 +22,12 @@ using SettingPair = std::pair<QString, QString>;
 // Failures raise AppError.
 class SettingsStore {
 public:
-    // Opens (and creates, with a private folder and file) the store at `path`.
-    explicit SettingsStore(QString path);
+    // Create: opens the store at `path`, creating it with a private folder and file when missing.
+    // ReadOnly: opens an existing store for reading only and creates nothing; a missing file
+    // raises, and so does every write.
+    enum class OpenMode { Create, ReadOnly };
+
+    explicit SettingsStore(QString path, OpenMode mode = OpenMode::Create);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;

@@ -1,0 +1,173 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QSequentialIterable>
+#include <QVariant>
+#include <QWidget>
+
+#include "core/TextBoxAccess.h"
+#include "core/clsUtilReraise.h"
+
+namespace {
+
+QString withoutFileNameCharacters(QString text, bool pbFilePath) {
+    for (const char c : {'/', '*', '?', '"', '<', '>', '|', '\r', '\n'}) {
+        text.remove(QLatin1Char(c));
+    }
+    if (!pbFilePath) {
+        text.remove(QLatin1Char('\\'));
+        text.remove(QLatin1Char(':'));
+    }
+    return text;
+}
+
+QString withoutPercentAndBang(QString text) {
+    text.remove(QLatin1Char('%'));
+    text.remove(QLatin1Char('!'));
+    return text;
+}
+
+// Replaces the box's text by `clean` of it, keeping the caret where it was.
+template <class Clean>
+void cleanTextBox(QWidget* box, Clean&& clean) {
+    TextBoxAccess access(box);
+    const int caret = access.caret();
+    access.replaceText(clean(access.text()), caret);
+}
+
+// Left$ of the classic runtime: a negative length is an invalid call.
+QString leftOf(const QString& text, qint16 length) {
+    if (length < 0) {
+        throw AppError(ErrNum::InvalidProcedureCall, QString(),
+                       QStringLiteral("Invalid procedure call or argument: length ") +
+                           QString::number(length));
+    }
+    return text.left(length);
+}
+
+[[noreturn]] void raiseNoObject(const char* what) {
+    throw AppError(ErrNum::ObjectRequired, QString(),
+                   QStringLiteral("Object required: there is no ") + QString::fromUtf8(what));
+}
+
+}  // namespace
+
+void clsUtil::utSelText(QWidget* pTextBox) const {
+    try {
+        TextBoxAccess access(pTextBox);
+        access.select(0, static_cast<int>(access.text().size()));
+    } catch (const std::exception&) {
+        // Selecting is a convenience; a box that cannot be selected stays as it is.
+    }
+}
+
+void clsUtil::utUCText(QWidget* pControl) {
+    if (bUCText_) {
+        return;
+    }
+    // Setting the text may run the control's change handler, which calls here again.
+    struct Flag {
+        bool& flag;
+        explicit Flag(bool& f) : flag(f) { flag = true; }
+        ~Flag() { flag = false; }
+        Flag(const Flag&) = delete;
+        Flag& operator=(const Flag&) = delete;
+    } const flag(bUCText_);
+    replacing("Error in Public Sub utUCText: ",
+              [&] { cleanTextBox(pControl, [](const QString& text) { return text.toUpper(); }); });
+}
+
+void clsUtil::utCleanValTextBox(QWidget* pvText) const {
+    replacing("Error in Public Sub utCleanValTextBox: ",
+              [&] { cleanTextBox(pvText, withoutPercentAndBang); });
+}
+
+void clsUtil::utCleanValTextBox(QString& pvText) const {
+    replacing("Error in Public Sub utCleanValTextBox: ",
+              [&] { pvText = withoutPercentAndBang(pvText); });
+}
+
+void clsUtil::utCleanFileFolderName(QWidget* pvText, bool pbFilePath) const {
+    replacing("Error in Public Sub utCleanFileFolderName: ", [&] {
+        cleanTextBox(pvText, [pbFilePath](const QString& text) {
+            return withoutFileNameCharacters(text, pbFilePath);
+        });
+    });
+}
+
+void clsUtil::utCleanFileFolderName(QString& pvText, bool pbFilePath) const {
+    replacing("Error in Public Sub utCleanFileFolderName: ",
+              [&] { pvText = withoutFileNameCharacters(pvText, pbFilePath); });
+}
+
+QString clsUtil::utCleanDirectory(QWidget* poTextBox) const {
+    utCleanFileFolderName(poTextBox, true);
+    return TextBoxAccess(poTextBox).text();
+}
+
+void clsUtil::utSuffixLabels(const QList<QLabel*>& plblArray, qint32 plLen) const {
+    replacing("Error in Public Sub utSuffixLabels: ", [&] {
+        for (QLabel* label : plblArray) {
+            if (label == nullptr) {
+                continue;  // one missing label does not stop the others
+            }
+            const QString caption = label->text();
+            if (caption.size() < plLen) {
+                label->setText(caption + QString(plLen - caption.size(), QLatin1Char('.')));
+            }
+        }
+    });
+}
+
+bool clsUtil::utDynamicArraySet(const QVariant& pVarArray) const {
+    try {
+        const QMetaType type = pVarArray.metaType();
+        if (!type.isValid() || type == QMetaType::fromType<QString>() ||
+            type == QMetaType::fromType<QByteArray>() ||
+            !QMetaType::canView(type, QMetaType::fromType<QSequentialIterable>())) {
+            return false;
+        }
+        return pVarArray.value<QSequentialIterable>().size() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString clsUtil::utFindCBOItem(const QString& psSearchText, const QComboBox* pCBO,
+                               qint16 piPos) const {
+    return replacing("Error in Public Function utFindCBOItem: ", [&] {
+        if (pCBO == nullptr) {
+            raiseNoObject("combo box");
+        }
+        if (pCBO->count() == 0) {
+            return QString();
+        }
+        for (int i = 0; i < pCBO->count(); ++i) {
+            QString entry = pCBO->itemText(i);
+            const QString head = leftOf(entry, piPos);
+            // An empty head holds nothing, not even the empty text.
+            if (!head.isEmpty() && head.contains(psSearchText, Qt::CaseInsensitive)) {
+                return entry;
+            }
+        }
+        return psSearchText;
+    });
+}
+
+bool clsUtil::utIsControlArray(const QWidget* MyForm, const QObject* MyControl) const {
+    return replacing("Error in Public Function utIsControlArray: ", [&] {
+        if (MyForm == nullptr) {
+            raiseNoObject("window");
+        }
+        if (MyControl == nullptr) {
+            raiseNoObject("control");
+        }
+        const QString name = MyControl->objectName();
+        int bearers = 0;
+        for (const QObject* control : MyForm->findChildren<QObject*>()) {
+            if (control->objectName() == name && ++bearers == 2) {
+                break;
+            }
+        }
+        return bearers != 1;
+    });
+}

@@ -1,0 +1,85 @@
+#include "core/InputBox.h"
+#include "core/TextBlanks.h"
+#include "core/clsUtilReraise.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ReportList.h"
+
+namespace {
+
+// Whether `text` holds `search`; the classic binary (0) and text (1) comparisons.
+bool holds(const QString& text, const QString& search, qint32 compare) {
+    return text.contains(search, compare == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive);
+}
+
+bool rowHolds(const platform::ListItem& row, const QString& search, qint32 compare, int columns) {
+    if (holds(row.Text(), search, compare)) {
+        return true;
+    }
+    for (int sub = 1; sub < columns; ++sub) {
+        if (holds(row.SubItem(sub), search, compare)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void clsUtil::utFindListItem(const platform::Form* poForm, platform::ReportList* poListBox,
+                             QString& psItem) const {
+    qint32 newSearch = 0;
+    utFindListItem(poForm, poListBox, psItem, newSearch);
+}
+
+void clsUtil::utFindListItem(const platform::Form* poForm, platform::ReportList* poListBox,
+                             QString& psItem, qint32& pLastIndex, qint32 pCompare,
+                             const QObject* poUseMyIcon) const {
+    appending("Public Sub utFindListItem", [&] {
+        if (poListBox == nullptr) {
+            throw AppError(ErrNum::ObjectRequired, QString(),
+                           QStringLiteral("Object required: there is no report list"));
+        }
+        if (poForm == nullptr) {
+            throw AppError(ErrNum::ObjectRequired, QString(),
+                           QStringLiteral("Object required: there is no window"));
+        }
+        if (pCompare != 0 && pCompare != 1) {
+            throw AppError(ErrNum::InvalidProcedureCall, QString(),
+                           QStringLiteral("Invalid procedure call or argument: comparison ") +
+                               QString::number(pCompare));
+        }
+        if (pLastIndex == 0) {
+            for (const platform::ListItem& row : poListBox->Rows()) {
+                row.SetSelected(false);
+            }
+            psItem =
+                modUtil::MyInputBox(QStringLiteral("Enter search text"), QStringLiteral("Find"),
+                                    psItem, poForm->Left(), poForm->Top(), QString(), poUseMyIcon);
+        }
+        const int first = pLastIndex == 0 ? 1 : pLastIndex;
+        bool found = false;
+        if (!TrimBlanks(psItem).isEmpty()) {
+            const int columns = poListBox->ColumnCount();
+            for (int index = first; index <= poListBox->RowCount(); ++index) {
+                const platform::ListItem row = poListBox->Row(index);
+                if (rowHolds(row, psItem, pCompare, columns)) {
+                    row.SetSelected(true);
+                    row.EnsureVisible();
+                    pLastIndex = index + 1;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (psItem.isEmpty() || found) {
+            if (poListBox->isVisible() && poListBox->isEnabled()) {
+                poListBox->setFocus();
+            }
+        } else {
+            platform::MsgBox(QLatin1Char('"') + psItem + QStringLiteral("\" Not found."),
+                             platform::MsgButtons::OK, platform::MsgIcon::Information,
+                             QStringLiteral("Find"));
+        }
+    });
+}

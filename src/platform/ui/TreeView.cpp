@@ -1,0 +1,262 @@
+#include "platform/ui/TreeView.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidgetItem>
+
+#include "platform/ui/ControlErrors.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/KeyCodes.h"
+
+namespace platform {
+namespace {
+
+constexpr int kIdRole = Qt::UserRole + 1;
+const QString kNodeName = QStringLiteral("tree node");
+
+}  // namespace
+
+// ---- TreeNode ----
+
+bool TreeNode::IsValid() const {
+    return !IsNull() && tree_->data(id_) != nullptr;
+}
+
+void TreeNode::requireValid() const {
+    if (IsNull()) {
+        ControlError::RaiseNoObject(kNodeName);
+    }
+    if (tree_->data(id_) == nullptr) {
+        ControlError::RaiseControlDeleted(kNodeName);
+    }
+}
+
+QTreeWidgetItem* TreeNode::item() const {
+    requireValid();
+    return tree_->data(id_)->item;
+}
+
+QString TreeNode::Key() const {
+    requireValid();
+    return tree_->data(id_)->key;
+}
+
+QString TreeNode::Text() const {
+    return item()->text(0);
+}
+
+void TreeNode::SetText(const QString& text) const {
+    item()->setText(0, text);
+}
+
+QString TreeNode::Tag() const {
+    requireValid();
+    return tree_->data(id_)->tag;
+}
+
+void TreeNode::SetTag(const QString& tag) const {
+    requireValid();
+    tree_->data(id_)->tag = tag;
+}
+
+int TreeNode::Image() const {
+    requireValid();
+    return tree_->data(id_)->image;
+}
+
+void TreeNode::SetImage(int image) const {
+    requireValid();
+    TreeView::NodeData& node = *tree_->data(id_);
+    node.image = image;
+    tree_->showImage(node);
+}
+
+TreeNode TreeNode::Parent() const {
+    return tree_->nodeOf(item()->parent());
+}
+
+int TreeNode::ChildCount() const {
+    return item()->childCount();
+}
+
+bool TreeNode::Expanded() const {
+    return item()->isExpanded();
+}
+
+void TreeNode::SetExpanded(bool expanded) const {
+    // The tree's itemExpanded and itemCollapsed raise Expand and Collapse.
+    item()->setExpanded(expanded);
+}
+
+bool TreeNode::Selected() const {
+    return item()->isSelected();
+}
+
+void TreeNode::SetSelected(bool selected) const {
+    QTreeWidgetItem* node = item();
+    if (selected) {
+        tree_->setCurrentItem(node);
+        node->setSelected(true);
+    } else {
+        node->setSelected(false);
+    }
+}
+
+void TreeNode::EnsureVisible() const {
+    QTreeWidgetItem* node = item();
+    for (QTreeWidgetItem* up = node->parent(); up != nullptr; up = up->parent()) {
+        up->setExpanded(true);
+    }
+    tree_->scrollToItem(node);
+}
+
+// ---- TreeView ----
+
+TreeView::TreeView(QWidget* parent) : QTreeWidget(parent) {
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformRowHeights(true);
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        if (const TreeNode node = nodeOf(item); !node.IsNull()) {
+            Q_EMIT Expand(node);
+        }
+    });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        if (const TreeNode node = nodeOf(item); !node.IsNull()) {
+            Q_EMIT Collapse(node);
+        }
+    });
+}
+
+TreeView::~TreeView() = default;
+
+TreeView::NodeData* TreeView::data(quint64 id) {
+    const auto found = nodes_.find(id);
+    return found == nodes_.end() ? nullptr : &found->second;
+}
+
+const TreeView::NodeData* TreeView::data(quint64 id) const {
+    const auto found = nodes_.find(id);
+    return found == nodes_.end() ? nullptr : &found->second;
+}
+
+TreeNode TreeView::nodeOf(const QTreeWidgetItem* item) const {
+    if (item == nullptr) {
+        return {};
+    }
+    const quint64 id = item->data(0, kIdRole).toULongLong();
+    return data(id) == nullptr ? TreeNode() : TreeNode(const_cast<TreeView*>(this), id);
+}
+
+TreeNode TreeView::AddNode(const TreeNode& parent, const QString& key, const QString& text,
+                           int image) {
+    if (!parent.IsNull() && parent.tree_ != this) {
+        ControlError::RaiseElementNotFound(objectName(), parent.Key());
+    }
+    QTreeWidgetItem* parentItem = parent.IsNull() ? nullptr : parent.item();
+    if (!key.isEmpty() && keys_.contains(key)) {
+        ControlError::RaiseKeyNotUnique(objectName(), key);
+    }
+    const quint64 id = nextId_++;
+    auto item = std::make_unique<QTreeWidgetItem>(QStringList{text});
+    item->setData(0, kIdRole, id);
+    QTreeWidgetItem* added = item.get();
+    if (parentItem != nullptr) {
+        parentItem->addChild(item.release());
+    } else {
+        addTopLevelItem(item.release());
+    }
+    NodeData& node = nodes_[id];
+    node.item = added;
+    node.key = key;
+    node.image = image;
+    showImage(node);
+    if (!key.isEmpty()) {
+        keys_.insert(key, id);
+    }
+    return {this, id};
+}
+
+void TreeView::Clear() {
+    nodes_.clear();
+    keys_.clear();
+    pressedId_ = 0;
+    clear();
+}
+
+std::vector<TreeNode> TreeView::Nodes() const {
+    std::vector<TreeNode> all;
+    all.reserve(nodes_.size());
+    for (const auto& entry : nodes_) {
+        all.push_back(TreeNode(const_cast<TreeView*>(this), entry.first));
+    }
+    return all;
+}
+
+TreeNode TreeView::FindNode(const QString& key) const {
+    const auto found = keys_.constFind(key);
+    return found == keys_.constEnd() ? TreeNode() : TreeNode(const_cast<TreeView*>(this), *found);
+}
+
+TreeNode TreeView::SelectedItem() const {
+    return nodeOf(currentItem());
+}
+
+void TreeView::SetImageList(const ImageList* images) {
+    disconnect(imagesChanged_);
+    images_ = images;
+    if (images != nullptr) {
+        imagesChanged_ = connect(images, &ImageList::Changed, this, [this] { refreshImages(); });
+    }
+    refreshImages();
+}
+
+void TreeView::showImage(NodeData& node) const {
+    const bool shown = !images_.isNull() && images_->Holds(node.image);
+    node.item->setIcon(0, shown ? images_->Icon(node.image) : QIcon());
+}
+
+void TreeView::refreshImages() {
+    for (auto& entry : nodes_) {
+        showImage(entry.second);
+    }
+}
+
+void TreeView::mousePressEvent(QMouseEvent* event) {
+    pressed_ = true;
+    const TreeNode node = nodeOf(itemAt(event->position().toPoint()));
+    pressedId_ = node.IsNull() ? 0 : node.id_;
+    QTreeWidget::mousePressEvent(event);
+}
+
+void TreeView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeWidget::mouseReleaseEvent(event);
+    const bool pressed = pressed_;
+    pressed_ = false;
+    const quint64 pressedId = pressedId_;
+    pressedId_ = 0;
+    const QPointer<TreeView> self(this);
+    if (pressed && pressedId != 0 && data(pressedId) != nullptr) {
+        Q_EMIT NodeClick(TreeNode(this, pressedId));
+    }
+    if (self.isNull()) {
+        return;
+    }
+    Q_EMIT MouseUp(KeyCode::MouseButton(event->button()), KeyCode::ShiftMask(event->modifiers()));
+    if (!self.isNull() && pressed && viewport()->rect().contains(event->position().toPoint())) {
+        Q_EMIT Click();
+    }
+}
+
+void TreeView::keyPressEvent(QKeyEvent* event) {
+    const QPointer<TreeView> self(this);
+    Q_EMIT KeyDown(KeyCode::FromQt(event->key(), event->modifiers()),
+                   KeyCode::ShiftMask(event->modifiers()));
+    if (!self.isNull()) {
+        QTreeWidget::keyPressEvent(event);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QTreeWidget>
+#include <QtGlobal>
+
+#include <map>
+#include <vector>
+
+class QTreeWidgetItem;
+
+#include "platform/ui/ImageList.h"
+
+namespace platform {
+class TreeView;
+
+// A node of a TreeView, held by value. It stays valid while its node is in the tree; using it
+// after the tree was cleared, or an empty one, raises an AppError.
+class TreeNode {
+public:
+    TreeNode() = default;
+
+    [[nodiscard]] bool IsNull() const { return tree_.isNull() || id_ == 0; }
+    // Whether the node is still in its tree.
+    [[nodiscard]] bool IsValid() const;
+    bool operator==(const TreeNode& other) const {
+        return tree_ == other.tree_ && id_ == other.id_;
+    }
+
+    [[nodiscard]] QString Key() const;
+    [[nodiscard]] QString Text() const;
+    void SetText(const QString& text) const;
+    [[nodiscard]] QString Tag() const;
+    void SetTag(const QString& tag) const;
+    // The picture's number in the tree's image list; 0 for none.
+    [[nodiscard]] int Image() const;
+    void SetImage(int image) const;
+    // The empty node for a root.
+    [[nodiscard]] TreeNode Parent() const;
+    [[nodiscard]] int ChildCount() const;
+    // Expanding or collapsing from code raises the tree's Expand or Collapse, as a click would.
+    [[nodiscard]] bool Expanded() const;
+    void SetExpanded(bool expanded) const;
+    // Selecting makes the node the tree's selected node.
+    [[nodiscard]] bool Selected() const;
+    void SetSelected(bool selected) const;
+    // Expands every ancestor and scrolls the node into view.
+    void EnsureVisible() const;
+
+private:
+    friend class TreeView;
+    TreeNode(TreeView* tree, quint64 id) : tree_(tree), id_(id) {}
+    // Raises an AppError for an empty node or one no longer in its tree.
+    void requireValid() const;
+    [[nodiscard]] QTreeWidgetItem* item() const;
+
+    QPointer<TreeView> tree_;
+    quint64 id_ = 0;
+};
+
+// The tree control. Node keys are unique (case counts); an empty key is no key.
+// A click raises NodeClick (when it hit a node), then MouseUp, then Click.
+class TreeView : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    explicit TreeView(QWidget* parent = nullptr);
+    ~TreeView() override;
+    TreeView(const TreeView&) = delete;
+    TreeView& operator=(const TreeView&) = delete;
+
+    // Adds a root (empty `parent`) or the last child of `parent`; a key already in the tree
+    // raises an AppError and adds nothing.
+    TreeNode AddNode(const TreeNode& parent, const QString& key, const QString& text,
+                     int image = 0);
+    // Removes every node.
+    void Clear();
+    [[nodiscard]] int NodeCount() const { return static_cast<int>(nodes_.size()); }
+    // The nodes in the order they were added.
+    [[nodiscard]] std::vector<TreeNode> Nodes() const;
+    // The node with that key, or the empty node.
+    [[nodiscard]] TreeNode FindNode(const QString& key) const;
+    // The empty node when none is selected.
+    [[nodiscard]] TreeNode SelectedItem() const;
+
+    void SetImageList(const ImageList* images);
+    [[nodiscard]] const ImageList* Images() const { return images_.data(); }
+
+Q_SIGNALS:
+    void NodeClick(const platform::TreeNode& node);
+    // Button: left 1, right 2, middle 4; shift: Shift 1, Ctrl 2, Alt 4.
+    void MouseUp(int button, int shift);
+    void Click();
+    void KeyDown(int keyCode, int shift);
+    void Expand(const platform::TreeNode& node);
+    void Collapse(const platform::TreeNode& node);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class TreeNode;
+    struct NodeData {
+        QTreeWidgetItem* item = nullptr;
+        QString key;
+        QString tag;
+        int image = 0;
+    };
+    NodeData* data(quint64 id);
+    [[nodiscard]] const NodeData* data(quint64 id) const;
+    TreeNode nodeOf(const QTreeWidgetItem* item) const;
+    void showImage(NodeData& node) const;
+    void refreshImages();
+
+    // Ordered by id, which is the order of adding.
+    std::map<quint64, NodeData> nodes_;
+    quint64 nextId_ = 1;
+    QPointer<const ImageList> images_;
+    QMetaObject::Connection imagesChanged_;
+    QHash<QString, quint64> keys_;
+    // The node under the press that the next release completes (0: none), and whether a press
+    // on this control is pending.
+    quint64 pressedId_ = 0;
+    bool pressed_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <memory>
+
+#include "platform/x11/X11WindowSystem.h"
+
+// Looks at the display from a connection of its own, apart from the one under test.
+qint64 ActiveWindow();
+
+// A window system on a connection that the test then has the server close, as when the X
+// server kills the client.
+class KillableConnection {
+public:
+    KillableConnection();
+    platform::X11WindowSystem& windows() { return *windows_; }
+    bool opened() const { return windows_ != nullptr; }
+    void killFromServer();
+
+private:
+    std::unique_ptr<platform::X11WindowSystem> windows_;
+    unsigned long resource_ = 0;
+};
