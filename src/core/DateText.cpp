@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace DateText {
@@ -157,12 +158,11 @@ QDate ReadDate(const QString& text, const QLocale& locale) {
 }
 
 QString DateSeparator(const QLocale& locale) {
-    for (const QChar c : locale.dateFormat(QLocale::ShortFormat)) {
-        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'')) {
-            return {c};
-        }
-    }
-    return QStringLiteral("/");
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const auto separator = std::find_if(format.begin(), format.end(), [](QChar c) {
+        return !c.isLetter() && !c.isSpace() && c != QLatin1Char('\'');
+    });
+    return separator == format.end() ? QStringLiteral("/") : QString(*separator);
 }
 
 }  // namespace DateText

@@ -32,10 +32,8 @@ std::optional<QVariant> KeyedCollection::Item(const QString& key) const {
 }
 
 std::vector<QVariant> KeyedCollection::Items() const {
-    std::vector<QVariant> values;
-    values.reserve(items_.size());
-    for (const auto& entry : items_) {
-        values.push_back(entry.second);
-    }
+    std::vector<QVariant> values(items_.size());
+    std::transform(items_.begin(), items_.end(), values.begin(),
+                   [](const auto& entry) { return entry.second; });
     return values;
 }

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "core/TextBoxAccess.h"
 #include "core/clsUtilReraise.h"
 
@@ -162,12 +164,12 @@ bool clsUtil::utIsControlArray(const QWidget* MyForm, const QObject* MyControl) 
             raiseNoObject("control");
         }
         const QString name = MyControl->objectName();
-        int bearers = 0;
-        for (const QObject* control : MyForm->findChildren<QObject*>()) {
-            if (control->objectName() == name && ++bearers == 2) {
-                break;
-            }
-        }
-        return bearers != 1;
+        const QList<QObject*> controls = MyForm->findChildren<QObject*>();
+        const auto bears = [&name](const QObject* control) {
+            return control->objectName() == name;
+        };
+        const auto first = std::find_if(controls.begin(), controls.end(), bears);
+        // A second bearer, or none at all, makes it an array.
+        return first == controls.end() || std::any_of(first + 1, controls.end(), bears);
     });
 }

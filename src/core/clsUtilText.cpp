@@ -2,6 +2,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+
 #include "core/DateText.h"
 #include "core/NumberText.h"
 #include "core/TextBlanks.h"
@@ -85,10 +87,10 @@ QString clsUtil::utValidSSN(const QString& /*psSSN*/) const {
 QString clsUtil::utNumInTextSortFormat(const QString& psText) const {
     return replacing("Error in Public Function utNumInTextSortFormat: ", [&] {
         QStringList words = psText.split(QLatin1Char(' '));
-        for (QString& word : words) {
-            word = NumberText::ReadsAsNumber(word) ? NumberText::SortFormat(word)
+        std::transform(words.begin(), words.end(), words.begin(), [](const QString& word) {
+            return NumberText::ReadsAsNumber(word) ? NumberText::SortFormat(word)
                                                    : digitRunsInSortFormat(word);
-        }
+        });
         return words.join(QLatin1Char(' '));
     });
 }

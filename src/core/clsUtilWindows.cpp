@@ -74,13 +74,15 @@ bool clsUtil::utFindSetForm(const std::vector<platform::Form*>& goForms, const Q
                             platform::Form*& poForm) const {
     return replacing("Error in Public Function utFindSetForm: ", [&] {
         const QString wanted = psFormName.toUpper();
-        for (platform::Form* form : goForms) {
-            if (form != nullptr && form->Name().toUpper() == wanted) {
-                poForm = form;
-                return true;
-            }
+        const auto it =
+            std::find_if(goForms.begin(), goForms.end(), [&](const platform::Form* form) {
+                return form != nullptr && form->Name().toUpper() == wanted;
+            });
+        if (it == goForms.end()) {
+            return false;
         }
-        return false;
+        poForm = *it;
+        return true;
     });
 }
 

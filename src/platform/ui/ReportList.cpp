@@ -235,7 +235,8 @@ void ReportList::RemoveRow(const QString& key) {
     if (pressedId_ == id) {
         pressedId_ = 0;
     }
-    const std::unique_ptr<QTreeWidgetItem> removed(takeTopLevelItem(indexOfTopLevelItem(row)));
+    // Taken out of the view and freed here.
+    std::unique_ptr<QTreeWidgetItem>(takeTopLevelItem(indexOfTopLevelItem(row))).reset();
 }
 
 void ReportList::ClearRows() {

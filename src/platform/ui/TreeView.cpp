@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
+
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/KeyCodes.h"
@@ -187,11 +189,10 @@ void TreeView::Clear() {
 }
 
 std::vector<TreeNode> TreeView::Nodes() const {
-    std::vector<TreeNode> all;
-    all.reserve(nodes_.size());
-    for (const auto& entry : nodes_) {
-        all.push_back(TreeNode(const_cast<TreeView*>(this), entry.first));
-    }
+    std::vector<TreeNode> all(nodes_.size());
+    auto* self = const_cast<TreeView*>(this);
+    std::transform(nodes_.begin(), nodes_.end(), all.begin(),
+                   [self](const auto& entry) { return TreeNode(self, entry.first); });
     return all;
 }
 

@@ -44,20 +44,18 @@ QWidget* OwnWindowSystem::widgetOf(WindowHandle window) {
     if (window == 0) {
         return nullptr;
     }
-    for (QWidget* widget : topLevelWindows()) {
-        if (handleOf(widget) == window) {
-            return widget;
-        }
-    }
-    return nullptr;
+    const std::vector<QWidget*> windows = topLevelWindows();
+    const auto it = std::find_if(windows.begin(), windows.end(), [window](const QWidget* widget) {
+        return handleOf(widget) == window;
+    });
+    return it != windows.end() ? *it : nullptr;
 }
 
 void OwnWindowSystem::EnumWindows(const std::function<bool(WindowHandle)>& proc) {
     // Handles, not widgets: `proc` may close or delete windows as it goes.
-    std::vector<WindowHandle> handles;
-    for (const QWidget* widget : topLevelWindows()) {
-        handles.push_back(handleOf(widget));
-    }
+    const std::vector<QWidget*> windows = topLevelWindows();
+    std::vector<WindowHandle> handles(windows.size());
+    std::transform(windows.begin(), windows.end(), handles.begin(), handleOf);
     for (const WindowHandle handle : handles) {
         if (!proc(handle)) {
             return;

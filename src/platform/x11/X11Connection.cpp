@@ -91,11 +91,11 @@ QString textOf(Display* display, XTextProperty& text, Atom utf8String) {
 }  // namespace
 
 std::unique_ptr<X11Connection> X11Connection::Open(const QByteArray& displayName) {
-    Display* display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
-    if (display == nullptr) {
+    Display* opened = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
+    if (opened == nullptr) {
         return nullptr;
     }
-    return std::make_unique<X11Connection>(display);
+    return std::make_unique<X11Connection>(opened);
 }
 
 X11Connection::X11Connection(Display* display) : display_(display), name_(DisplayString(display)) {
@@ -105,12 +105,12 @@ X11Connection::X11Connection(Display* display) : display_(display), name_(Displa
         "WM_STATE",           "_NET_WM_STATE",     "_NET_WM_STATE_HIDDEN",
         "_NET_ACTIVE_WINDOW", "_NET_CLOSE_WINDOW", "_NET_SUPPORTING_WM_CHECK",
         "WM_PROTOCOLS",       "WM_DELETE_WINDOW"};
-    std::array<Atom, 11> atoms{};
+    std::array<Atom, 11> interned{};
     const XErrorTrap trap(display_);
     XInternAtoms(display_, const_cast<char**>(names.data()), static_cast<int>(names.size()), False,
-                 atoms.data());
-    atoms_ = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5],
-              atoms[6], atoms[7], atoms[8], atoms[9], atoms[10]};
+                 interned.data());
+    atoms_ = {interned[0], interned[1], interned[2], interned[3], interned[4], interned[5],
+              interned[6], interned[7], interned[8], interned[9], interned[10]};
 }
 
 X11Connection::~X11Connection() {
@@ -137,10 +137,10 @@ std::vector<Atom> X11Connection::atomList(Window window, Atom property) const {
 }
 
 QString X11Connection::caption(Window window) const {
-    const Property name = readProperty(display_, window, atoms_.netWmName, atoms_.utf8String);
-    if (name.format == 8 && name.count > 0) {
-        return QString::fromUtf8(reinterpret_cast<const char*>(name.data.get()),
-                                 static_cast<qsizetype>(name.count));
+    const Property netName = readProperty(display_, window, atoms_.netWmName, atoms_.utf8String);
+    if (netName.format == 8 && netName.count > 0) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(netName.data.get()),
+                                 static_cast<qsizetype>(netName.count));
     }
     XTextProperty text{};
     if (XGetWMName(display_, window, &text) == 0) {
@@ -155,7 +155,7 @@ QString X11Connection::className(Window window) const {
     if (XGetClassHint(display_, window, &hint) == 0) {
         return {};
     }
-    const XData name(reinterpret_cast<unsigned char*>(hint.res_name));
+    const XData instance(reinterpret_cast<unsigned char*>(hint.res_name));
     const XData cls(reinterpret_cast<unsigned char*>(hint.res_class));
     return hint.res_class != nullptr ? QString::fromLocal8Bit(hint.res_class) : QString();
 }

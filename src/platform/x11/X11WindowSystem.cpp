@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <ranges>
 #include <unordered_set>
 #include <vector>
 
@@ -51,10 +50,10 @@ Window clientInside(Display* display, Window frame, const std::unordered_set<Win
         return 0;
     }
     const std::vector<Window> children = childrenOf(display, frame);
-    for (const Window child : children) {
-        if (clients.count(child) != 0) {
-            return child;
-        }
+    const auto direct = std::find_if(children.begin(), children.end(),
+                                     [&](Window child) { return clients.count(child) != 0; });
+    if (direct != children.end()) {
+        return *direct;
     }
     for (const Window child : children) {
         if (const Window client = clientInside(display, child, clients, depth - 1)) {
@@ -83,8 +82,10 @@ std::vector<Window> topLevelWindows(const X11Connection& connection) {
             order.push_back(window);
         }
     };
-    const std::vector<Window> stacking = childrenOf(display, connection.root());
-    for (const Window child : std::views::reverse(stacking)) {
+    // The server lists the root's children bottom to top.
+    std::vector<Window> stacking = childrenOf(display, connection.root());
+    std::reverse(stacking.begin(), stacking.end());
+    for (const Window child : stacking) {
         if (clientSet.count(child) != 0) {
             add(child);
             continue;
@@ -102,9 +103,8 @@ std::vector<Window> topLevelWindows(const X11Connection& connection) {
             add(child);
         }
     }
-    for (const Window client : std::views::reverse(clients)) {
-        add(client);
-    }
+    // The rest newest first.
+    std::for_each(clients.rbegin(), clients.rend(), add);
     return order;
 }
 

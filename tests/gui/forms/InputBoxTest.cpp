@@ -46,7 +46,7 @@ bool boxLoaded() {
 QIcon filledIcon(Qt::GlobalColor color) {
     QPixmap pixmap(16, 16);
     pixmap.fill(color);
-    return QIcon(pixmap);
+    return {pixmap};
 }
 
 class InputBoxTest : public ::testing::Test {
@@ -58,7 +58,7 @@ protected:
     QString ask(const QString& psDefault, WindowDriver::Act act, const QString& mask = QString(),
                 int left = 0, int top = 0, const QObject* icon = nullptr) {
         WindowDriver driver(kBox, std::move(act), pinned);
-        const QString answer =
+        QString answer =
             MyInputBox(QStringLiteral("Please enter a new password."),
                        QStringLiteral("ENTER NEW PASSWORD"), psDefault, left, top, mask, icon);
         EXPECT_TRUE(driver.acted());
@@ -192,8 +192,8 @@ TEST_F(InputBoxTest, PlacedWhereAskedOrCentredWhenBothAreZero) {
         if (c.left == 0 && c.top == 0) {
             // The frame is not known before the box is first shown.
             const double frameSlack = frame + slack;
-            EXPECT_NEAR(left + width / 2, platform::ScreenWidthTwips() / 2, frameSlack);
-            EXPECT_NEAR(top + height / 2, platform::ScreenHeightTwips() / 2, frameSlack);
+            EXPECT_NEAR(left + width / 2.0, platform::ScreenWidthTwips() / 2.0, frameSlack);
+            EXPECT_NEAR(top + height / 2.0, platform::ScreenHeightTwips() / 2.0, frameSlack);
         } else {
             EXPECT_NEAR(left, c.left, slack);
             EXPECT_NEAR(top, c.top, slack);
