@@ -55,12 +55,12 @@ Window clientInside(Display* display, Window frame, const std::unordered_set<Win
     if (direct != children.end()) {
         return *direct;
     }
-    for (const Window child : children) {
-        if (const Window client = clientInside(display, child, clients, depth - 1)) {
-            return client;
-        }
-    }
-    return 0;
+    Window client = 0;
+    (void)std::find_if(children.begin(), children.end(), [&](Window child) {
+        client = clientInside(display, child, clients, depth - 1);
+        return client != 0;
+    });
+    return client;
 }
 
 // Front to back: the window manager's clients in the server's stacking order (the client list
