@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/error/AppError.h"
@@ -30,13 +31,15 @@ WindowDriver::WindowDriver(QString objectName, Act act, Ready ready)
 }
 
 void WindowDriver::poll() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == name_ && window->isVisible() && (!ready_ || ready_(*window))) {
-            timer_.stop();
-            acted_ = true;
-            act_(*window);
-            return;
-        }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto found = std::find_if(windows.begin(), windows.end(), [this](const QWidget* window) {
+        return window->objectName() == name_ && window->isVisible() && (!ready_ || ready_(*window));
+    });
+    if (found != windows.end()) {
+        timer_.stop();
+        acted_ = true;
+        act_(**found);
+        return;
     }
     if (++polls_ > kGiveUpPolls) {
         timer_.stop();

@@ -26,21 +26,18 @@ bool pinned(const QWidget& box) {
     return box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
-QLineEdit& input(QWidget& box) {
+QLineEdit& input(const QWidget& box) {
     return control<QLineEdit>(box, "txtInput");
 }
 
-void clickOk(QWidget& box) {
+void clickOk(const QWidget& box) {
     control<QPushButton>(box, "cmdOK").click();
 }
 
 bool boxLoaded() {
-    for (const platform::Form* form : platform::Form::LoadedForms()) {
-        if (form->Name() == kBox) {
-            return true;
-        }
-    }
-    return false;
+    const std::vector<platform::Form*> forms = platform::Form::LoadedForms();
+    return std::any_of(forms.begin(), forms.end(),
+                       [](const platform::Form* form) { return form->Name() == kBox; });
 }
 
 QIcon filledIcon(Qt::GlobalColor color) {

@@ -18,12 +18,17 @@ const QString kKey = QStringLiteral("IGNORE_MESS_arkelo System Tray Icon");
 const QString kText = QStringLiteral("The Navigator now lives in the notification area.");
 const QString kAbsent = QStringLiteral("<absent>");
 
-void clickOk(QWidget& window) {
+void clickOk(const QWidget& window) {
     control<QPushButton>(window, "cmdOK").click();
 }
 
-void tick(QWidget& window) {
+void tick(const QWidget& window) {
     control<QCheckBox>(window, "chkDontShowAgain").setChecked(true);
+}
+
+void tickAndOk(const QWidget& window) {
+    tick(window);
+    clickOk(window);
 }
 
 QPixmap picture() {
@@ -71,10 +76,7 @@ TEST_F(MessageWindowTest, OkWithTheBoxUntickedStoresFalseAndTheNoticeComesAgain)
 }
 
 TEST_F(MessageWindowTest, TickedAndOkStoresTrueAndTheNextStartShowsNothing) {
-    EXPECT_TRUE(runNotice([](QWidget& window) {
-        tick(window);
-        clickOk(window);
-    }));
+    EXPECT_TRUE(runNotice(tickAndOk));
     EXPECT_EQ(flag(), QStringLiteral("True"));
     EXPECT_FALSE(runNotice([](QWidget&) { ADD_FAILURE() << "the notice must not be shown"; }));
 }
@@ -106,19 +108,13 @@ TEST_F(MessageWindowTest, OnlyTheWordTrueInAnyCaseCounts) {
 }
 
 TEST_F(MessageWindowTest, EachUserHasAFlagOfItsOwn) {
-    runNotice([](QWidget& window) {
-        tick(window);
-        clickOk(window);
-    });
+    runNotice(tickAndOk);
     session.name = QStringLiteral("bob");
     EXPECT_TRUE(runNotice(clickOk)) << "another user still sees the notice";
     EXPECT_EQ(flag(QStringLiteral("bob_GENERAL")), QStringLiteral("False"));
 
     util.util().setUserSession(nullptr);
-    EXPECT_TRUE(runNotice([](QWidget& window) {
-        tick(window);
-        clickOk(window);
-    }));
+    EXPECT_TRUE(runNotice(tickAndOk));
     EXPECT_EQ(flag(QStringLiteral("_GENERAL")), QStringLiteral("True"));
     EXPECT_EQ(flag(), QStringLiteral("True"));
 }
@@ -159,10 +155,7 @@ TEST_F(MessageWindowTest, ShowsNameTextAndPictureWithTheTextSelected) {
 
 TEST_F(MessageWindowTest, FailuresAreLoggedTheNoticeIsShownAndStillCloses) {
     session.failing = true;
-    EXPECT_TRUE(runNotice([](QWidget& window) {
-        tick(window);
-        clickOk(window);
-    }));
+    EXPECT_TRUE(runNotice(tickAndOk));
     const QString log = errorLogText(util.util().program().appPath);
     EXPECT_TRUE(log.contains(QStringLiteral("ClassName: frmShowMess")));
     EXPECT_TRUE(log.contains(QStringLiteral("ProcName: Public Function IgnoreThisMess")));
