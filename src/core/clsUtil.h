@@ -23,6 +23,7 @@ class Form;
 class FileSystemObject;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QObject;
 class QWidget;
 class VirtualKeyPresser;
@@ -152,6 +153,18 @@ public:
     bool utAddUserAccount(const QString& psUserName);
     bool utDoesThisUserAccountExist(const QString& psUserName, QStringList* pvAryUsers = nullptr,
                                     qint32* plPos = nullptr);
+
+    // ---- User save, rename and password dialogs ----
+    // Without `pbDoSave`: the masked dialogs that put a new password, typed twice after the old
+    // one, into `pvPass`; nothing is stored. With it: moves the sections of
+    // `psUpdateOldUserName` (when given) to `psUserName`, stores the enciphered name and password
+    // and makes the saved user the session's logged-on user. `poForm` places the boxes and lends
+    // their icon.
+    void utEnterUserPass(const QString& psSection, const QString& psUserName, QLineEdit* pvPass,
+                         const platform::Form* poForm = nullptr,
+                         const QString& psUpdateOldUserName = QString(), bool pbDoSave = false,
+                         const QString& psSaveUserName = QString(),
+                         const QString& psSavePassword = QString());
 
     // ---- Form placement and docking ----
     // Pins the window (the one `plHwnd` names, else `pForm`'s) above all others, or releases

@@ -19,9 +19,13 @@ class RecordingSession final : public UserSession {
 public:
     explicit RecordingSession(QString name = QString()) : name(std::move(name)) {}
     [[nodiscard]] QString UserName() const override;
+    void SetUserName(const QString& psUserName) override { name = psUserName; }
+    [[nodiscard]] QString Password() const override { return password; }
+    void SetPassword(const QString& psPassword) override { password = psPassword; }
     void SetMinInactive(int minutes) override { minInactiveCalls.push_back(minutes); }
 
     QString name;
+    QString password;
     bool failing = false;
     std::vector<int> minInactiveCalls;
 };

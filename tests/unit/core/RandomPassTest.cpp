@@ -13,6 +13,9 @@ const QString kSpecials = QStringLiteral("!@#$%^&*()_-+=<,>.?/:;{[}]");
 struct FakeSession final : UserSession {
     QString name = QStringLiteral("ann");
     QString UserName() const override { return name; }
+    void SetUserName(const QString& psUserName) override { name = psUserName; }
+    QString Password() const override { return {}; }
+    void SetPassword(const QString& /*psPassword*/) override {}
     void SetMinInactive(int /*minutes*/) override {}
 };
 

@@ -1,0 +1,3 @@
+#include "core/TovrinTraySession.h"
+
+std::unique_ptr<TovrinTraySession> goTovrinTray;

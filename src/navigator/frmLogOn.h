@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+#include "platform/ui/Form.h"
+
+class QLineEdit;
+class QPushButton;
+
+// The small modal window in which a user types a user name and password, asks for a new user or
+// answers the log-on hint question. It never decides whether a log-on is valid: the owner shows
+// it modally, and once it has hidden itself reads the two boxes and AddNewUser. Its close box
+// empties both boxes and hides it, which the owner reads as a cancel.
+class frmLogOn final : public platform::Form {
+public:
+    frmLogOn();
+    ~frmLogOn() override;
+
+    // Set when the window was left through "&Add New User"; OK clears it.
+    [[nodiscard]] bool AddNewUser() const { return mbAddNewUser; }
+    void SetAddNewUser(bool pbFlag) { mbAddNewUser = pbFlag; }
+    // Set by the unlock before the load: the first timer tick hides every other window.
+    [[nodiscard]] bool DoPostMessage() const { return mbDoPostMessage; }
+    void SetDoPostMessage(bool pbFlag) { mbDoPostMessage = pbFlag; }
+
+    // The controls the owner reads or changes; valid while the window is loaded.
+    [[nodiscard]] QLineEdit* txtUserName() const;
+    [[nodiscard]] QLineEdit* txtPass() const;
+    [[nodiscard]] QPushButton* cmdAddNewUser() const;
+
+protected:
+    std::unique_ptr<QWidget> CreateWindow() override;
+    void Form_Load() override;
+    bool Form_QueryUnload(platform::UnloadMode mode) override;
+
+private:
+    bool mbAddNewUser = false;
+    bool mbDoPostMessage = false;
+};
