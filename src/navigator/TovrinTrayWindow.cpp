@@ -1,0 +1,61 @@
+#include "navigator/TovrinTrayWindow.h"
+
+#include <QMenuBar>
+#include <QStyle>
+
+#include "platform/ui/Twips.h"
+
+TovrinTrayWindow::TovrinTrayWindow()
+    : layout_(&central_),
+      mnuFile(QStringLiteral("&File")),
+      mnuAdmin(QStringLiteral("&Admin")),
+      mnuPassAccounts(QStringLiteral("Password A&ccounts")),
+      mnuPref(QStringLiteral("&Preferences")),
+      mnuHideAll(QStringLiteral("&Hide All")),
+      mnuAbout(QStringLiteral("&About")),
+      mnuAboutApplication(QStringLiteral("&Help")) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.75);
+    setFont(font);
+    setStyleSheet(QStringLiteral("TovrinTrayWindow, QFrame#framButtons { background: white; }"));
+    resize(platform::TwipsToPixelsX(3480), platform::TwipsToPixelsY(6465));
+
+    framButtons.setObjectName(QStringLiteral("framButtons"));
+    framButtons.setFixedHeight(platform::TwipsToPixelsY(735 - 120));
+    CommandTree.setObjectName(QStringLiteral("CommandTree"));
+    CommandTree.SetImageList(&imgExplor);
+    APPStatBar.setObjectName(QStringLiteral("APPStatBar"));
+    setStatusBar(&APPStatBar);
+    imgList.setObjectName(QStringLiteral("imgList"));
+    imgExplor.setObjectName(QStringLiteral("imgExplor"));
+    imgMess.setObjectName(QStringLiteral("imgMess"));
+    // The notification-area icon's four frames.
+    for (int frame = 0; frame < 4; ++frame) {
+        imgList.Add(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    }
+    imgMess.Add(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+
+    layout_.setContentsMargins(0, 0, 0, 0);
+    layout_.setSpacing(0);
+    layout_.addWidget(&framButtons);
+    layout_.addWidget(&CommandTree, 1);
+    setCentralWidget(&central_);
+
+    mnuFile.setObjectName(QStringLiteral("mnuFile"));
+    mnuAdmin.setObjectName(QStringLiteral("mnuAdmin"));
+    mnuAdmin.setEnabled(false);
+    mnuPassAccounts.setObjectName(QStringLiteral("mnuPassAccounts"));
+    mnuPref.setObjectName(QStringLiteral("mnuPref"));
+    mnuHideAll.setObjectName(QStringLiteral("mnuHideAll"));
+    mnuFile.addAction(&mnuAdmin);
+    mnuFile.addAction(&mnuPassAccounts);
+    mnuFile.addAction(&mnuPref);
+    mnuFile.addAction(&mnuHideAll);
+    mnuAbout.setObjectName(QStringLiteral("mnuAbout"));
+    mnuAboutApplication.setObjectName(QStringLiteral("mnuAboutApplication"));
+    mnuAbout.addAction(&mnuAboutApplication);
+    menuBar()->addMenu(&mnuFile);
+    menuBar()->addMenu(&mnuAbout);
+}

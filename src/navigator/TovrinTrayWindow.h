@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAction>
+#include <QFrame>
+#include <QMainWindow>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "platform/ui/ImageList.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TreeView.h"
+
+// The Navigator's window as designed: a narrow white window with its button frame, the account
+// tree, the status bar, its menus and image lists. No minimise and no maximise button.
+class TovrinTrayWindow final : public QMainWindow {
+public:
+    TovrinTrayWindow();
+
+private:
+    // First, so that the controls it holds go before it.
+    QWidget central_;
+    QVBoxLayout layout_;
+
+public:
+    QFrame framButtons;
+    platform::TreeView CommandTree;
+    platform::StatusBar APPStatBar;
+    platform::ImageList imgList;
+    platform::ImageList imgExplor;
+    platform::ImageList imgMess;
+    QMenu mnuFile;
+    QAction mnuAdmin;
+    QAction mnuPassAccounts;
+    QAction mnuPref;
+    QAction mnuHideAll;
+    QMenu mnuAbout;
+    QAction mnuAboutApplication;
+};

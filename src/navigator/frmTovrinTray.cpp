@@ -1,0 +1,284 @@
+#include "navigator/frmTovrinTray.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QStyle>
+
+#include "admin/frmPreferences.h"
+#include "core/CorruptData.h"
+#include "core/LoggedReport.h"
+#include "core/MessageWindow.h"
+#include "core/clsUtil.h"
+#include "core/modUtil.h"
+#include "navigator/TovrinTrayIcon.h"
+#include "navigator/TovrinTrayWindow.h"
+#include "navigator/frmLogOn.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Twips.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString appName() {
+    return goUtil->gsAppEXEName();
+}
+
+QString exeName() {
+    return goUtil->program().exeName;
+}
+
+platform::SettingsStore& store() {
+    return goUtil->store();
+}
+
+void newSeed() {
+    goUtil->setMySeed(modUtil::TickSeed(*goUtil));
+}
+
+// Ends the start sequence where it stands; not an error.
+struct StartEnded {};
+
+}  // namespace
+
+frmTovrinTray::frmTovrinTray()
+    : Form(QStringLiteral("frmTovrinTray")),
+      timerMsg_([this] { TimerMsg_Timer(); }),
+      timerSpinMe_([] {}),
+      timerClearClip_([] {}),
+      preferences_(std::make_unique<frmPreferences>()) {
+    timerMsg_.SetInterval(500);
+    timerSpinMe_.SetInterval(200);
+    timerClearClip_.SetInterval(10000);
+    if (goUtil) {
+        goUtil->setUserSession(this);
+    }
+}
+
+frmTovrinTray::~frmTovrinTray() {
+    if (goUtil && goUtil->userSession() == this) {
+        goUtil->setUserSession(nullptr);
+    }
+}
+
+TovrinTrayWindow* frmTovrinTray::ui() const {
+    return static_cast<TovrinTrayWindow*>(Window());
+}
+
+std::unique_ptr<QWidget> frmTovrinTray::CreateWindow() {
+    auto window = std::make_unique<TovrinTrayWindow>();
+    window->setWindowIcon(window->imgList.Icon(1));
+    window->move(platform::TwipsToPixelsX(3450), platform::TwipsToPixelsY(585));
+    return window;
+}
+
+void frmTovrinTray::RaiseError(qint32 plErrNum, const QString& psErrSrc, const QString& psErrDesc) {
+    if (!goUtil) {
+        return;
+    }
+    loggedReport(ClassName(), "Private Sub RaiseError",
+                 [&] { throw AppError(plErrNum, psErrSrc, psErrDesc); });
+}
+
+void frmTovrinTray::Form_Load() {
+    // The heartbeat runs from the load on, also while the log-on window waits.
+    timerMsg_.SetEnabled(true);
+    if (mbShutDown || !goUtil) {
+        EndProgram();
+        return;
+    }
+    try {
+        StartSequence();
+    } catch (const StartEnded&) {
+    } catch (const AppError& e) {
+        StartFailed(e);
+    } catch (const std::exception& e) {
+        StartFailed(AppError::fromStd(e));
+    }
+}
+
+void frmTovrinTray::StartFailed(const AppError& error) {
+    if (!goUtil) {
+        return;
+    }
+    QString description = error.description();
+    if (CorruptData::IsSignal(description)) {
+        description = CorruptData::ShowAlert(exeName(), description);
+    }
+    // Whatever failed, the program must not linger hidden without a way to reach it.
+    mbShutDown = true;
+    RaiseError(error.number(), error.source(), description);
+}
+
+void frmTovrinTray::StartSequence() {
+    SetCaption(exeName() + QStringLiteral(" Navigator"));
+    platform::SetApplicationTitle(Caption());
+    mbLoading = true;
+
+    const QStringList users = goUtil->utGetUserAccounts();
+    const bool usersExist = !users.isEmpty() && !users.first().isEmpty();
+    const bool newUser = !usersExist || LogOnLoop();
+    if (newUser) {
+        NewUserPath(usersExist);
+    }
+
+    Hide();
+    if (!goUtil) {
+        throw StartEnded{};
+    }
+    ProgramFolderSettings();
+    AddTrayIcon();
+    LoadTree();
+    LoadControls();
+    if (mbShutDown) {
+        throw StartEnded{};
+    }
+    EnableAdminMenu();
+    ApplyClearClipSetting();
+    ShowIconMessage();
+    mbLoading = false;
+    // Without a notification area the hidden Navigator could not be reached at all.
+    if (!TovrinTrayIcon::Available()) {
+        ShowMe(false, false);
+    }
+}
+
+bool frmTovrinTray::LogOnLoop() {
+    auto logOn = std::make_unique<frmLogOn>();
+    logOn->Load();
+    const auto release = [&logOn] {
+        if (logOn->IsLoaded()) {
+            logOn->Unload();
+        }
+    };
+    for (;;) {
+        logOn->Show(true);
+        // A tick may have shut the program down while the window waited.
+        if (!goUtil || !logOn->IsLoaded()) {
+            release();
+            throw StartEnded{};
+        }
+        if (logOn->AddNewUser()) {
+            logOn->SetAddNewUser(false);
+            release();
+            return true;
+        }
+        const QString typedUser = logOn->txtUserName()->text();
+        const QString typedPass = logOn->txtPass()->text();
+        newSeed();
+        const QString section = typedUser + QStringLiteral("_SECURITY");
+        const QString storedUser =
+            modUtil::GetCryptSetting(appName(), section, QStringLiteral("USER_NAME"));
+        const QString storedPass =
+            modUtil::GetCryptSetting(appName(), section, QStringLiteral("PASSWORD"));
+        if (!storedUser.isEmpty() && !storedPass.isEmpty() && typedUser == storedUser &&
+            typedPass == storedPass) {
+            msUserName = storedUser;
+            newSeed();
+            msPassword = goUtil->Encode(QString(storedPass));
+            release();
+            goUtil->utFormWinRegPos(goUtil->gsMainAppEXEName(), *this);
+            return false;
+        }
+        if (typedUser.isEmpty() && typedPass.isEmpty()) {
+            release();
+            mbShutDown = true;
+            throw StartEnded{};
+        }
+        platform::MsgBox(QStringLiteral("Invalid User Name or Password! ") + kCrLf + kCrLf +
+                             QStringLiteral(" Try Again."),
+                         platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                         QStringLiteral("Invalid"));
+    }
+}
+
+void frmTovrinTray::NewUserPath(bool pbUsersExisted) {
+    platform::MsgBox(
+        exeName() + kCrLf + kCrLf + QStringLiteral("Please complete the Preferences screen!"),
+        platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+        exeName() + QStringLiteral(" Preferences Set up"));
+    ApplicationCommand(QStringLiteral("GlobalPref"), 1);
+    if (!goUtil || msUserName.isEmpty()) {
+        mbShutDown = true;
+        throw StartEnded{};
+    }
+    if (!pbUsersExisted) {
+        newSeed();
+        modUtil::SaveCryptSetting(appName(), msUserName + QStringLiteral("_SECURITY"),
+                                  QStringLiteral("IS_ADMIN"), QStringLiteral("True"));
+        platform::MsgBox(
+            QStringLiteral("User Name: ") + msUserName + QStringLiteral("...") + kCrLf +
+                QStringLiteral("Since this user is the first user,") + kCrLf +
+                QStringLiteral("it has been set as the ADMIN!") + kCrLf + kCrLf +
+                QStringLiteral("User administration will be enabled under this account ONLY!"),
+            platform::MsgButtons::OK, platform::MsgIcon::Information,
+            QStringLiteral("Admin User!"));
+    }
+}
+
+void frmTovrinTray::ProgramFolderSettings() {
+    const QString dir = QStringLiteral("Dir");
+    const QString installDir = store().GetSetting(appName(), dir, QStringLiteral("INSTALL_DIR"),
+                                                  goUtil->program().appPath);
+    goUtil->setGsInstallDir(installDir);
+    store().SaveSetting(appName(), dir, QStringLiteral("INSTALL_DIR"), installDir);
+    store().SaveSetting(appName(), dir, QStringLiteral("ERRORLOG_DIR"), installDir);
+}
+
+void frmTovrinTray::EnableAdminMenu() {
+    const QString isAdmin =
+        modUtil::GetCryptSetting(appName(), msUserName + QStringLiteral("_SECURITY"),
+                                 QStringLiteral("IS_ADMIN"), QStringLiteral("False"));
+    ui()->mnuAdmin.setEnabled(isAdmin.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0);
+}
+
+void frmTovrinTray::ApplyClearClipSetting() {
+    const QString seconds =
+        modUtil::GetCryptSetting(appName(), msUserName + QStringLiteral("_SECURITY"),
+                                 QStringLiteral("CLEAR_CLIP_SEC"), QStringLiteral("10"));
+    bool numeric = false;
+    const double value = seconds.trimmed().toDouble(&numeric);
+    if (numeric) {
+        const auto whole = static_cast<qint64>(value);
+        // Far beyond any sensible delay, and still a valid interval.
+        const qint64 capped = qMin<qint64>(whole, 24 * 3600);
+        timerClearClip_.SetInterval(whole <= 0 ? 1000 : static_cast<int>(capped * 1000));
+    }
+}
+
+void frmTovrinTray::ShowIconMessage() {
+    loggedReport(ClassName(), "Private Sub ShowIconMessage", [&] {
+        frmShowMess notice;
+        notice.SetMyMessName(exeName() + QStringLiteral(" System Tray Icon"));
+        notice.SetMytxtMess(QStringLiteral("The ") + exeName() +
+                            QStringLiteral(" System Tray Icon is located next to your clock!"));
+        notice.SetMyimgMessPic(ui()->imgMess.Picture(1));
+        if (!notice.IgnoreThisMess()) {
+            notice.Load();
+            notice.Show(true);
+        }
+        notice.Unload();
+    });
+}
+
+void frmTovrinTray::AddTrayIcon() {
+    trayIcon_ = std::make_unique<TovrinTrayIcon>([this](int index) { mPop_Click(index); },
+                                                 [this] { ShowMe(true, true); });
+    trayIcon_->Add(Icon(), Caption());
+}
+
+bool frmTovrinTray::Form_QueryUnload(platform::UnloadMode mode) {
+    if (mode == platform::UnloadMode::ControlMenu) {
+        // The close box only hides the Navigator.
+        HideMe();
+        return false;
+    }
+    return true;
+}
+
+void frmTovrinTray::EndProgram() {
+    mbEnded = true;
+    QCoreApplication::exit(0);
+}

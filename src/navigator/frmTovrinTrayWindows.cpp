@@ -1,0 +1,205 @@
+// Showing, hiding and docking the Navigator, the tray menu and the secondary windows.
+#include "admin/frmPreferences.h"
+#include "core/LoggedReport.h"
+#include "core/clsUtil.h"
+#include "navigator/TovrinTrayWindow.h"
+#include "navigator/frmTovrinTray.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Twips.h"
+
+namespace {
+
+// Lets pending window messages run, in steps of 100 ms.
+void pauseSteps(int steps) {
+    for (int step = 0; step < steps; ++step) {
+        platform::PauseProcessingEvents(100);
+    }
+}
+
+}  // namespace
+
+void frmTovrinTray::ShowMe(bool pbShowAll, bool pbSpinMe) {
+    loggedReport(ClassName(), "Private Sub ShowMe", [&] {
+        if (mbIsLocked || !goUtil) {
+            return;
+        }
+        if (pbSpinMe) {
+            timerSpinMe_.SetEnabled(true);
+            pauseSteps(3);
+        }
+        if (!goUtil) {
+            return;
+        }
+        if (Visible()) {
+            SetState(platform::WindowState::Normal);
+            goUtil->store().SaveSetting(goUtil->gsAppEXEName(), QStringLiteral("MSG"),
+                                        QStringLiteral("COMMAND"), QStringLiteral("SET_FOCUS"));
+        } else {
+            try {
+                SetState(platform::WindowState::Minimized);
+                Show(false);
+                SetState(platform::WindowState::Normal);
+                ui()->activateWindow();
+            } catch (const AppError&) {
+                // Showing is best effort; the docking below still runs.
+            }
+            if (pbSpinMe) {
+                pauseSteps(5);
+            }
+        }
+        if (!goUtil) {
+            return;
+        }
+        PosTovrinTray(true);
+        if (pbSpinMe) {
+            timerSpinMe_.SetEnabled(false);
+        }
+        if (pbShowAll) {
+            ShowAll();
+        }
+    });
+}
+
+void frmTovrinTray::HideMe() {
+    loggedReport(ClassName(), "Private Sub HideMe", [&] {
+        timerSpinMe_.SetEnabled(true);
+        pauseSteps(3);
+        if (!goUtil) {
+            return;
+        }
+        if (Visible()) {
+            goUtil->utFormWinRegPos(goUtil->gsMainAppEXEName(), *this, true);
+        }
+        SetState(platform::WindowState::Minimized);
+        Hide();
+        SetState(platform::WindowState::Normal);
+        pauseSteps(5);
+        timerSpinMe_.SetEnabled(false);
+    });
+}
+
+void frmTovrinTray::HideAll(bool pbSkipHideME) {
+    loggedReport(ClassName(), "Private Sub HideAll", [&] {
+        if (!goUtil) {
+            return;
+        }
+        goUtil->utHideAllForms(platform::Form::LoadedForms(), Name());
+        if (!pbSkipHideME) {
+            if (State() == platform::WindowState::Minimized) {
+                Hide();
+            } else {
+                HideMe();
+            }
+        }
+    });
+}
+
+void frmTovrinTray::ShowAll() {
+    loggedReport(ClassName(), "Private Sub ShowAll", [&] {
+        if (!goUtil) {
+            return;
+        }
+        goUtil->utShowAllForms(platform::Form::LoadedForms(), *this, NavScreenPos().toUpper(),
+                               Name());
+    });
+}
+
+void frmTovrinTray::PosTovrinTray(bool pbFlagMaxHeight) {
+    loggedReport(ClassName(), "Public Sub PosTovrinTray", [&] {
+        if (!goUtil) {
+            return;
+        }
+        const QString edge = NavScreenPos().toUpper();
+        if (!Visible() || State() != platform::WindowState::Normal) {
+            return;
+        }
+        const int screenWidth = platform::ScreenWidthTwips();
+        const int screenHeight = platform::ScreenHeightTwips();
+        if (edge == QStringLiteral("RIGHT")) {
+            SetLeft(screenWidth - Width());
+        } else if (edge == QStringLiteral("LEFT")) {
+            SetLeft(0);
+        }
+        const int taskbar = goUtil->utGetTaskbarHeight();
+        if (Top() < screenHeight / 2) {
+            SetTop(0);
+            if (pbFlagMaxHeight) {
+                SetHeight(screenHeight - taskbar);
+            }
+        } else {
+            SetTop(screenHeight / 2);
+            SetHeight(screenHeight / 2 - taskbar);
+        }
+    });
+}
+
+void frmTovrinTray::LoadTree() {
+    // The account tree comes with the password accounts; until then it stays empty.
+    if (ui() != nullptr) {
+        ui()->CommandTree.clear();
+    }
+}
+
+void frmTovrinTray::LoadControls() {}
+
+void frmTovrinTray::mPop_Click(int Index) {
+    loggedReport(ClassName(), "Private Sub mPop_Click", [&] {
+        if (!goUtil || mbLoading) {
+            return;
+        }
+        switch (Index) {
+            case 1:
+                ApplicationCommand(QStringLiteral("GlobalPref"), 0);
+                if (!Visible()) {
+                    ShowMe(true, true);
+                }
+                break;
+            case 3:
+                if (!Visible()) {
+                    ShowMe(true, true);
+                }
+                break;
+            case 5:
+                HideMe();
+                HideAll(false);
+                break;
+            case 9:
+                mbShutDown = true;
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+bool frmTovrinTray::ApplicationCommand(const QString& psCommand, int piShowMode) {
+    bool answered = false;
+    loggedReport(ClassName(), "Public Function ApplicationCommand", [&] {
+        if (psCommand.compare(QStringLiteral("GlobalPref"), Qt::CaseInsensitive) == 0) {
+            LoadAppForm(*preferences_, piShowMode);
+        }
+        mlMinInactive = 0;
+        answered = true;
+    });
+    return answered;
+}
+
+bool frmTovrinTray::LoadAppForm(platform::Form& poForm, int piShowMode) {
+    loggedReport(ClassName(), "Public Function LoadAppForm", [&] {
+        auto* preferences = dynamic_cast<frmPreferences*>(&poForm);
+        const bool modal = piShowMode == 1;
+        if (modal && preferences != nullptr) {
+            preferences->SetIAmModal(true);
+        }
+        poForm.Load();
+        poForm.Show(modal);
+        if (!modal) {
+            poForm.SetState(platform::WindowState::Normal);
+            if (preferences != nullptr) {
+                preferences->SetIAmModal(false);
+            }
+        }
+    });
+    return false;
+}
