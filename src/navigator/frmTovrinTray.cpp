@@ -1,6 +1,5 @@
 #include "navigator/frmTovrinTray.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QStyle>
@@ -43,8 +42,9 @@ struct StartEnded {};
 
 }  // namespace
 
-frmTovrinTray::frmTovrinTray()
+frmTovrinTray::frmTovrinTray(std::function<void()> endProgram)
     : Form(QStringLiteral("frmTovrinTray")),
+      endProgram_(std::move(endProgram)),
       timerMsg_([this] { TimerMsg_Timer(); }),
       timerSpinMe_([] {}),
       timerClearClip_([] {}),
@@ -280,5 +280,7 @@ bool frmTovrinTray::Form_QueryUnload(platform::UnloadMode mode) {
 
 void frmTovrinTray::EndProgram() {
     mbEnded = true;
-    QCoreApplication::exit(0);
+    if (endProgram_) {
+        endProgram_();
+    }
 }

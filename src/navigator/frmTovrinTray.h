@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 #include "core/TovrinTraySession.h"
@@ -20,7 +21,8 @@ class TovrinTrayWindow;
 // first-use notice. Its heartbeat consumes the command channel and carries out the shutdown.
 class frmTovrinTray final : public platform::Form, public TovrinTraySession {
 public:
-    frmTovrinTray();
+    // `endProgram` runs once the program has ended (it stops the event loop); nothing by default.
+    explicit frmTovrinTray(std::function<void()> endProgram = {});
     ~frmTovrinTray() override;
 
     // ---- Session properties ----
@@ -104,6 +106,7 @@ private:
     bool mbEndTovrinTray = false;
     bool mbLoading = false;
     bool mbEnded = false;
+    std::function<void()> endProgram_;
 
     platform::Timer timerMsg_;
     platform::Timer timerSpinMe_;

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "FormsTestSupport.h"
+#include "TestSupport.h"
+#include "admin/frmPreferences.h"
+#include "core/CorruptData.h"
+#include "core/TovrinTraySession.h"
+#include "core/clsUtil.h"
+#include "core/modUtil.h"
+#include "navigator/TovrinTrayWindow.h"
+#include "navigator/frmTovrinTray.h"
+
+namespace {
+
+const QString kApp = QStringLiteral("arkelo");
+const QString kMsg = QStringLiteral("MSG");
+
+// Answers the log-on window as a user would: types into its boxes, then leaves it the way OK
+// does (it hides itself and the owner reads the boxes).
+std::unique_ptr<WindowDriver> answerLogOn(const QString& user, const QString& pass) {
+    return std::make_unique<WindowDriver>(QStringLiteral("frmLogOn"), [user, pass](QWidget& w) {
+        control<QLineEdit>(w, "txtUserName").setText(user);
+        control<QLineEdit>(w, "txtPass").setText(pass);
+        w.hide();
+    });
+}
+
+// The Navigator loaded as the program's start loads it, on a store prepared by the test.
+class NavigatorStart : public ::testing::Test {
+protected:
+    UtilFixture f;
+
+    ~NavigatorStart() override {
+        goTovrinTray.reset();
+        QApplication::processEvents();
+    }
+
+    // The first enciphered save makes the installation seed, which needs an empty users list.
+    void addUser(const QString& name, const QString& password) {
+        const QString section = name + QStringLiteral("_SECURITY");
+        modUtil::SaveCryptSetting(kApp, section, QStringLiteral("USER_NAME"), name);
+        modUtil::SaveCryptSetting(kApp, section, QStringLiteral("PASSWORD"), password);
+        ASSERT_TRUE(f.util().utAddUserAccount(name));
+        // The first-use notice has its own tests.
+        f.store().SaveSetting(kApp, name + QStringLiteral("_GENERAL"),
+                              QStringLiteral("IGNORE_MESS_arkelo System Tray Icon"),
+                              QStringLiteral("True"));
+    }
+
+    frmTovrinTray& load() {
+        auto navigator = std::make_unique<frmTovrinTray>();
+        frmTovrinTray& tray = *navigator;
+        goTovrinTray = std::move(navigator);
+        tray.Load();
+        return tray;
+    }
+
+    frmTovrinTray& tray() const { return static_cast<frmTovrinTray&>(*goTovrinTray); }
+
+    int boxesTitled(const QString& title) const {
+        return static_cast<int>(std::count_if(
+            f.boxes.begin(), f.boxes.end(),
+            [&title](const platform::MessageBoxRequest& box) { return box.title == title; }));
+    }
+
+    static bool waitUntil(const std::function<bool()>& done) {
+        for (int waited = 0; waited < 5000 && !done(); waited += 10) {
+            QTest::qWait(10);
+        }
+        return done();
+    }
+};
+
+TEST_F(NavigatorStart, TheRightNameAndPasswordLogOn) {
+    addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+    auto driver = answerLogOn(QStringLiteral("ann"), QStringLiteral("pw1"));
+    frmTovrinTray& navigator = load();
+
+    EXPECT_EQ(navigator.UserName(), QStringLiteral("ann"));
+    EXPECT_NE(navigator.Password(), QStringLiteral("pw1")) << "held enciphered";
+    EXPECT_EQ(f.util().Decode(navigator.Password()), QStringLiteral("pw1"));
+    EXPECT_FALSE(navigator.FlagShutDownApplication());
+    EXPECT_EQ(navigator.Caption(), QStringLiteral("arkelo Navigator"));
+    EXPECT_EQ(platform::ApplicationTitle(), QStringLiteral("arkelo Navigator"));
+    EXPECT_FALSE(static_cast<TovrinTrayWindow*>(navigator.Window())->mnuAdmin.isEnabled());
+    EXPECT_EQ(f.store().GetSetting(kApp, QStringLiteral("Dir"), QStringLiteral("INSTALL_DIR")),
+              f.util().program().appPath);
+    EXPECT_EQ(f.store().GetSetting(kApp, QStringLiteral("Dir"), QStringLiteral("ERRORLOG_DIR")),
+              f.util().program().appPath);
+    EXPECT_EQ(f.util().gsInstallDir(), f.util().program().appPath);
+    EXPECT_EQ(boxesTitled(QStringLiteral("Invalid")), 0);
+    EXPECT_EQ(boxesTitled(QStringLiteral("Admin User!")), 0);
+}
+
+TEST_F(NavigatorStart, WithoutANotificationAreaTheNavigatorShowsAfterTheLogOn) {
+    // The offscreen platform has no notification area.
+    addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+    auto driver = answerLogOn(QStringLiteral("ann"), QStringLiteral("pw1"));
+    const frmTovrinTray& navigator = load();
+    EXPECT_TRUE(navigator.Visible());
+}
+
+TEST_F(NavigatorStart, WrongAnswersAskAgainWithoutLimit) {
+    addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+    struct Try {
+        QString user;
+        QString pass;
+    };
+    // Each wrong pair is followed by the next; the last one is right.
+    const std::vector<Try> tries = {
+        {QStringLiteral("ann"), QStringLiteral("PW1")},   // password in another case
+        {QStringLiteral("Ann"), QStringLiteral("pw1")},   // name in another case
+        {QStringLiteral("ann "), QStringLiteral("pw1")},  // a trailing blank
+        {QStringLiteral("bob"), QStringLiteral("pw1")},   // nobody of that name
+        {QString(), QStringLiteral("pw1")},               // one box empty
+        {QStringLiteral("ann"), QStringLiteral("pw1")},
+    };
+    size_t next = 0;
+    std::unique_ptr<WindowDriver> driver;
+    std::function<void()> answerNext = [&] {
+        driver = std::make_unique<WindowDriver>(QStringLiteral("frmLogOn"), [&](QWidget& w) {
+            const Try& attempt = tries.at(next++);
+            control<QLineEdit>(w, "txtUserName").setText(attempt.user);
+            control<QLineEdit>(w, "txtPass").setText(attempt.pass);
+            if (next < tries.size()) {
+                QTimer::singleShot(0, [&] { answerNext(); });
+            }
+            w.hide();
+        });
+    };
+    answerNext();
+    const frmTovrinTray& navigator = load();
+
+    EXPECT_EQ(next, tries.size());
+    EXPECT_EQ(navigator.UserName(), QStringLiteral("ann"));
+    EXPECT_EQ(boxesTitled(QStringLiteral("Invalid")), static_cast<int>(tries.size()) - 1);
+    const auto invalid = std::find_if(f.boxes.begin(), f.boxes.end(), [](const auto& box) {
+        return box.title == QStringLiteral("Invalid");
+    });
+    ASSERT_NE(invalid, f.boxes.end());
+    EXPECT_EQ(invalid->prompt,
+              QStringLiteral("Invalid User Name or Password! \r\n\r\n Try Again."));
+    EXPECT_EQ(invalid->icon, platform::MsgIcon::Exclamation);
+}
+
+TEST_F(NavigatorStart, AUserWithoutAStoredPasswordCanNeverLogOn) {
+    modUtil::SaveCryptSetting(kApp, QStringLiteral("ann_SECURITY"), QStringLiteral("USER_NAME"),
+                              QStringLiteral("ann"));
+    ASSERT_TRUE(f.util().utAddUserAccount(QStringLiteral("ann")));
+    int shown = 0;
+    std::unique_ptr<WindowDriver> driver;
+    std::function<void()> answer = [&] {
+        driver = std::make_unique<WindowDriver>(QStringLiteral("frmLogOn"), [&](QWidget& w) {
+            // The empty password is refused, then the window is closed.
+            const bool first = shown++ == 0;
+            control<QLineEdit>(w, "txtUserName").setText(first ? QStringLiteral("ann") : QString());
+            control<QLineEdit>(w, "txtPass").setText(QString());
+            if (first) {
+                QTimer::singleShot(0, [&] { answer(); });
+            }
+            w.hide();
+        });
+    };
+    answer();
+    const frmTovrinTray& navigator = load();
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(navigator.UserName().isEmpty());
+    EXPECT_TRUE(navigator.FlagShutDownApplication());
+}
+
+TEST_F(NavigatorStart, ClosingTheLogOnWindowEndsTheProgramOnTheNextTick) {
+    addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+    auto driver = answerLogOn(QString(), QString());
+    const frmTovrinTray& navigator = load();
+
+    EXPECT_TRUE(navigator.FlagShutDownApplication());
+    EXPECT_TRUE(navigator.UserName().isEmpty());
+    EXPECT_FALSE(navigator.Visible());
+    EXPECT_TRUE(f.util().gsInstallDir().isEmpty()) << "the start ended at the log-on";
+    platform::SettingsStore& store = f.store();
+    ASSERT_TRUE(waitUntil([] { return !goUtil; }));
+    EXPECT_TRUE(navigator.Ended());
+    EXPECT_TRUE(navigator.EndTovrinTray());
+    EXPECT_FALSE(navigator.IsLoaded());
+    EXPECT_EQ(store.GetSetting(kApp, kMsg, QStringLiteral("COMMAND")),
+              QStringLiteral("SHUT_DOWN_COMPLETE"));
+    EXPECT_EQ(store.GetAllSettings(kApp, QStringLiteral("ann_SECURITY")).size(), 2U)
+        << "nothing of the user is touched";
+}
+
+TEST_F(NavigatorStart, TamperedSecurityValuesStopTheStartAndKeepTheData) {
+    addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+    const QString section = QStringLiteral("ann_SECURITY");
+    for (const auto& [name, value] : f.store().GetAllSettings(kApp, section)) {
+        f.store().SaveSetting(kApp, section, name, withChangedCheckDigit(value));
+    }
+    const auto before = f.store().GetAllSettings(kApp, section);
+    auto driver = answerLogOn(QStringLiteral("ann"), QStringLiteral("pw1"));
+    const frmTovrinTray& navigator = load();
+
+    EXPECT_TRUE(navigator.FlagShutDownApplication());
+    EXPECT_TRUE(navigator.UserName().isEmpty());
+    ASSERT_EQ(boxesTitled(CorruptData::AlertTitle()), 1);
+    const QString log = errorLogText(f.util().program().appPath);
+    EXPECT_TRUE(log.contains(CorruptData::AlertText(kApp))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Private Sub RaiseError")));
+    EXPECT_EQ(f.store().GetAllSettings(kApp, section), before) << "nothing deleted";
+    EXPECT_EQ(f.util().utGetUserAccounts(), QStringList{QStringLiteral("ann")});
+}
+
+TEST_F(NavigatorStart, AShutdownRequestedBeforeTheLoadEndsTheProgramAtOnce) {
+    auto navigator = std::make_unique<frmTovrinTray>();
+    frmTovrinTray& tray = *navigator;
+    goTovrinTray = std::move(navigator);
+    tray.SetFlagShutDownApplication(true);
+    tray.Load();
+    EXPECT_TRUE(tray.Ended());
+    EXPECT_TRUE(f.boxes.empty()) << "no log-on, no set-up";
+}
+
+TEST_F(NavigatorStart, AnEmptyFirstEntryCountsAsNoUsersAndACancelledSetUpEnds) {
+    f.store().SaveSetting(kApp, QStringLiteral("USERS"), QStringLiteral("KeySet"),
+                          QStringLiteral("|bob"));
+    WindowDriver cancel(QStringLiteral("frmPreferences"), [](QWidget& w) { w.hide(); });
+    const frmTovrinTray& navigator = load();
+
+    EXPECT_TRUE(cancel.acted()) << "no log-on window: the Preferences screen opens";
+    ASSERT_EQ(boxesTitled(QStringLiteral("arkelo Preferences Set up")), 1);
+    const auto setUp = std::find_if(f.boxes.begin(), f.boxes.end(), [](const auto& box) {
+        return box.title == QStringLiteral("arkelo Preferences Set up");
+    });
+    EXPECT_EQ(setUp->prompt,
+              QStringLiteral("arkelo\r\n\r\nPlease complete the Preferences screen!"));
+    EXPECT_EQ(setUp->icon, platform::MsgIcon::Exclamation);
+    EXPECT_TRUE(navigator.FlagShutDownApplication());
+    EXPECT_TRUE(navigator.Preferences().IAmModal());
+}
+
+struct ClearClipCase {
+    const char* stored;  // nullptr: nothing stored
+    int intervalMs;
+};
+
+class ClearClipSetting : public NavigatorStart,
+                         public ::testing::WithParamInterface<ClearClipCase> {};
+
+TEST_P(ClearClipSetting, SetsTheClipboardClearingInterval) {
+    addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+    if (GetParam().stored != nullptr) {
+        modUtil::SaveCryptSetting(kApp, QStringLiteral("ann_SECURITY"),
+                                  QStringLiteral("CLEAR_CLIP_SEC"),
+                                  QString::fromLatin1(GetParam().stored));
+    }
+    auto driver = answerLogOn(QStringLiteral("ann"), QStringLiteral("pw1"));
+    frmTovrinTray& navigator = load();
+    EXPECT_EQ(navigator.Timer_ClearClip().Interval(), GetParam().intervalMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ClearClipSetting,
+                         ::testing::Values(ClearClipCase{nullptr, 10000}, ClearClipCase{"00", 1000},
+                                           ClearClipCase{"-4", 1000}, ClearClipCase{"30", 30000},
+                                           ClearClipCase{"45", 45000},
+                                           ClearClipCase{"abc", 10000}));
+
+TEST_F(NavigatorStart, TheAdministratorFlagEnablesTheAdminMenu) {
+    addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+    modUtil::SaveCryptSetting(kApp, QStringLiteral("ann_SECURITY"), QStringLiteral("IS_ADMIN"),
+                              QStringLiteral("TRUE"));
+    auto driver = answerLogOn(QStringLiteral("ann"), QStringLiteral("pw1"));
+    frmTovrinTray& navigator = load();
+    EXPECT_TRUE(static_cast<TovrinTrayWindow*>(navigator.Window())->mnuAdmin.isEnabled());
+}
+
+TEST_F(NavigatorStart, AnInstallFolderOnRecordIsKept) {
+    addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+    f.store().SaveSetting(kApp, QStringLiteral("Dir"), QStringLiteral("INSTALL_DIR"),
+                          QStringLiteral("/opt/arkelo"));
+    auto driver = answerLogOn(QStringLiteral("ann"), QStringLiteral("pw1"));
+    load();
+    EXPECT_EQ(f.util().gsInstallDir(), QStringLiteral("/opt/arkelo"));
+    EXPECT_EQ(f.store().GetSetting(kApp, QStringLiteral("Dir"), QStringLiteral("ERRORLOG_DIR")),
+              QStringLiteral("/opt/arkelo"));
+}
+
+// The heartbeat after a complete log-on.
+class Heartbeat : public NavigatorStart {
+protected:
+    void SetUp() override {
+        addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+        auto driver = answerLogOn(QStringLiteral("ann"), QStringLiteral("pw1"));
+        load();
+        tray().HideMe();
+        ASSERT_FALSE(tray().Visible());
+    }
+    void send(const QString& word) {
+        f.store().SaveSetting(kApp, kMsg, QStringLiteral("COMMAND"), word);
+    }
+    QString channel() { return f.store().GetSetting(kApp, kMsg, QStringLiteral("COMMAND")); }
+};
+
+TEST_F(Heartbeat, ShowAllShowsTheHiddenNavigatorAndClearsTheChannel) {
+    send(QStringLiteral("SHOW_ALL"));
+    ASSERT_TRUE(waitUntil([&] { return tray().Visible(); }));
+    EXPECT_TRUE(waitUntil([&] { return channel().isEmpty() || channel() == "SET_FOCUS"; }));
+}
+
+TEST_F(Heartbeat, WordsAreComparedExactly) {
+    send(QStringLiteral("show_all"));
+    ASSERT_TRUE(waitUntil([&] { return channel().isEmpty(); })) << "consumed";
+    QTest::qWait(100);
+    EXPECT_FALSE(tray().Visible());
+}
+
+TEST_F(Heartbeat, ShowAllHasNoEffectWhileLocked) {
+    tray().SetIsLocked(true);
+    send(QStringLiteral("SHOW_ALL"));
+    ASSERT_TRUE(waitUntil([&] { return channel().isEmpty(); }));
+    QTest::qWait(100);
+    EXPECT_FALSE(tray().Visible());
+}
+
+TEST_F(Heartbeat, ShutDownEndsTheProgramAndLeavesItsStatus) {
+    platform::SettingsStore& store = f.store();
+    send(QStringLiteral("SHUT_DOWN_Application"));
+    ASSERT_TRUE(waitUntil([] { return !goUtil; }));
+    EXPECT_TRUE(tray().Ended());
+    EXPECT_EQ(store.GetSetting(kApp, kMsg, QStringLiteral("COMMAND")),
+              QStringLiteral("SHUT_DOWN_COMPLETE"));
+    EXPECT_FALSE(store.GetAllSettings(kApp, QStringLiteral("ann_SECURITY")).empty());
+}
+
+TEST_F(Heartbeat, DeleteAllSettingsLeavesNothingOfTheApplication) {
+    platform::SettingsStore& store = f.store();
+    tray().SetDeleteAllSettings(true);
+    tray().SetFlagShutDownApplication(true);
+    ASSERT_TRUE(waitUntil([] { return !goUtil; }));
+    EXPECT_TRUE(store.GetAllSections(kApp).isEmpty());
+}
+
+}  // namespace
