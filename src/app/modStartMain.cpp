@@ -1,0 +1,90 @@
+#include "app/modStartMain.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+
+#include "core/LoggedReport.h"
+#include "core/ProgramInfo.h"
+#include "core/clsUtil.h"
+#include "navigator/frmTovrinTray.h"
+#include "platform/shell/SingleInstance.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+QString ClassName() {
+    return QStringLiteral("modStartMain");
+}
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString alreadyRunningText(const QString& exe) {
+    return exe + QStringLiteral(" is already running. ") + kCrLf + kCrLf +
+           QStringLiteral("If you can't see ") + exe +
+           QStringLiteral(" in your system tray(next to your clock), ") +
+           QStringLiteral(
+               "that means Windows had trouble ending it's process.  If this is true, ") +
+           QStringLiteral("please manually end task on the previous ") + exe +
+           QStringLiteral(" session using the task manager.") + kCrLf + kCrLf +
+           QStringLiteral("Thank You!");
+}
+
+// Hands the request over to the running instance: its log-on window comes forward, or else its
+// heartbeat shows it.
+void secondInstance(const QString& exe) {
+    platform::MsgBox(alreadyRunningText(exe), platform::MsgButtons::OK,
+                     platform::MsgIcon::Information, QString());
+    if (goUtil->utAppActivatePartial(QStringLiteral("Log On (Arkelo)"), 0, false) == 0) {
+        goUtil->store().SaveSetting(exe, QStringLiteral("MSG"), QStringLiteral("COMMAND"),
+                                    QStringLiteral("SHOW_ALL"));
+    }
+}
+
+// Runs the first instance: loads the Navigator, whose load runs the rest of the start, and then
+// the event loop until the shutdown ends it.
+int firstInstance(const QString& exe) {
+    goUtil->setGsAppEXEName(exe);
+    goUtil->setGsCommandString(QApplication::arguments().mid(1).join(QLatin1Char(' ')));
+    goUtil->store().SaveSetting(exe, QStringLiteral("MSG"), QStringLiteral("MAIN_APP_EXE_NAME"),
+                                exe);
+    goUtil->setGsMainAppEXEName(exe);
+
+    auto navigator = std::make_unique<frmTovrinTray>([] { QApplication::exit(0); });
+    frmTovrinTray& tray = *navigator;
+    goTovrinTray = std::move(navigator);
+    tray.Load();
+    return tray.Ended() ? 0 : QApplication::exec();
+}
+
+}  // namespace
+
+int modStartMain::Main() {
+    std::unique_ptr<platform::SettingsStore> store;
+    try {
+        store = std::make_unique<platform::SettingsStore>(platform::defaultStorePath());
+    } catch (const AppError& e) {
+        // Without a store there is no error log either.
+        std::fprintf(stderr, "arkelo: cannot open the settings store: %s\n",
+                     qPrintable(e.description()));
+        return 1;
+    }
+    goUtil = std::make_unique<clsUtil>(*store, ProgramInfo::current());
+    const QString exe = goUtil->program().exeName;
+    int exitCode = 1;
+    loggedReport(ClassName(), "Public Sub Main", [&] {
+        platform::SingleInstance instance(exe);
+        if (instance.PreviousInstanceRunning()) {
+            secondInstance(exe);
+            exitCode = 0;
+            return;
+        }
+        exitCode = firstInstance(exe);
+    });
+    // Windows go while the application still exists; the store goes last.
+    goTovrinTray.reset();
+    goUtil.reset();
+    return exitCode;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+namespace platform {
+
+// Tells a second start of the program from the first: the first instance takes a lock file named
+// after its executable and holds it for as long as this object lives. A lock left behind by an
+// instance that died (its process is gone) does not count. Failures raise AppError.
+class SingleInstance {
+public:
+    // `exeName`: the executable's base name, a plain file name.
+    explicit SingleInstance(QString exeName);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // True while another instance of the same executable runs for the same user; false once
+    // this object holds the lock (it then keeps it, and keeps answering false).
+    [[nodiscard]] bool PreviousInstanceRunning();
+
+    // Where the lock is, once PreviousInstanceRunning() has looked; empty before.
+    [[nodiscard]] const QString& lockFilePath() const { return lockPath_; }
+
+private:
+    QString exeName_;
+    QString lockPath_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+// The folder for the locks: $XDG_RUNTIME_DIR when it is a private folder of this user, else the
+// private folder "arkelo-instance-<uid>" under the temporary folder, made when missing. Raises
+// AppError (ErrNum::TempFolderUnsafe) when that one is a symbolic link, not a folder, or belongs
+// to another user.
+[[nodiscard]] QString InstanceLockFolder();
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#include "TopWindow.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <utility>
+
+#include "XProbe.h"
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+std::unique_ptr<TopWindows> TopWindows::Open() {
+    auto opened = platform::X11WindowSystem::Open(qEnvironmentVariable("DISPLAY"));
+    if (!opened) {
+        return nullptr;
+    }
+    return std::make_unique<TopWindows>(std::move(opened));
+}
+
+TopWindows::TopWindows(std::unique_ptr<platform::X11WindowSystem> windows)
+    : windows_(std::move(windows)) {}
+
+qint64 TopWindows::find(const QString& caption) {
+    qint64 found = 0;
+    windows_->EnumWindows([&](platform::WindowHandle window) {
+        if (windows_->IsVisible(window) && windows_->Caption(window) == caption) {
+            found = window;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+qint64 TopWindows::waitForWindow(const QString& caption, int timeoutMs) {
+    qint64 found = 0;
+    (void)waitFor([&] { return (found = find(caption)) != 0; }, timeoutMs);
+    return found;
+}
+
+bool TopWindows::waitForNoWindow(const QString& caption, int timeoutMs) {
+    return waitFor([&] { return find(caption) == 0; }, timeoutMs);
+}
+
+bool TopWindows::activate(qint64 window, int timeoutMs) {
+    if (window == 0 || !windows_->Activate(window)) {
+        return false;
+    }
+    return waitFor([&] { return ActiveWindow() == window; }, timeoutMs);
+}
