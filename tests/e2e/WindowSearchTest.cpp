@@ -2,6 +2,9 @@
 // window manager (run through scripts/e2e/run-under-x).
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <QtGlobal>
+
 #include <memory>
 #include <vector>
 
@@ -15,6 +18,34 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Arkelo Target Window");
+
+// Collects the warnings written while alive. Qt's handler takes no context, so the one live
+// capture is found through a static.
+class WarningCapture {
+public:
+    WarningCapture() : previous_(qInstallMessageHandler(&WarningCapture::record)) { live() = this; }
+    ~WarningCapture() {
+        live() = nullptr;
+        qInstallMessageHandler(previous_);
+    }
+    WarningCapture(const WarningCapture&) = delete;
+    WarningCapture& operator=(const WarningCapture&) = delete;
+
+    QStringList warnings;
+
+private:
+    static WarningCapture*& live() {
+        static WarningCapture* capture = nullptr;
+        return capture;
+    }
+    static void record(QtMsgType type, const QMessageLogContext& /*context*/, const QString& text) {
+        if (type == QtWarningMsg && live() != nullptr) {
+            live()->warnings << text;
+        }
+    }
+
+    QtMessageHandler previous_;
+};
 
 class WindowSearchE2E : public ::testing::Test {
 protected:
@@ -147,6 +178,7 @@ TEST_F(WindowSearchE2E, AClosedConnectionFindsNothingAndTheNextCallConnectsAgain
     KillableConnection connection;
     ASSERT_TRUE(connection.opened());
     platform::X11WindowSystem& windows = connection.windows();
+    const WarningCapture log;
     connection.killFromServer();
 
     int seen = 0;
@@ -155,9 +187,33 @@ TEST_F(WindowSearchE2E, AClosedConnectionFindsNothingAndTheNextCallConnectsAgain
         return true;
     });
     EXPECT_EQ(seen, 0);
+    const auto lossReports = [&] {
+        return log.warnings.filter(QStringLiteral("X connection to")).size();
+    };
+    EXPECT_EQ(lossReports(), 1) << qPrintable(log.warnings.join(QLatin1Char('\n')));
     // Each call after the loss works on a fresh connection.
     EXPECT_EQ(windows.Caption(helper->handle()), kCaption);
     EXPECT_TRUE(windows.Activate(helper->handle()));
+    EXPECT_EQ(lossReports(), 1) << "the loss is told once";
+}
+
+TEST_F(WindowSearchE2E, ALongCaptionIsComparedOnItsFirst255CharactersAndReadWhole) {
+    const auto helper = startHelper(kCaption);
+    const qint64 handle = helper->handle();
+    // Letters of two bytes each on the wire: the cut counts characters, not bytes.
+    const QString head(255, QChar(0x00E9));
+    const QString caption = head + QStringLiteral("TAIL");
+    ASSERT_TRUE(helper->command("title " + caption.toUtf8()));
+    ASSERT_TRUE(waitUntil([&] { return x11->Caption(handle) == caption; }));
+
+    EXPECT_EQ(util().utGetCaption(handle), caption);
+    EXPECT_EQ(util().utFindWindow(QString(), caption), handle);
+    EXPECT_EQ(util().utFindWindowPartial(head, 2, true, true), handle);
+    EXPECT_EQ(util().utFindWindowPartial(head.toUpper(), 2, false, true), handle);
+    EXPECT_EQ(util().utFindWindowPartial(caption, 2, true, true), 0);
+    EXPECT_EQ(util().utFindWindowPartial(head + QLatin1Char('T'), 0, true, true), 0);
+    EXPECT_EQ(util().utFindWindowPartial(QStringLiteral("TAIL"), 1, false, false), 0);
+    EXPECT_EQ(util().utAppActivatePartial(head.left(10), 0, false), handle);
 }
 
 TEST_F(WindowSearchE2E, ClosesAnotherProgramsWindowByCaption) {

@@ -86,14 +86,15 @@ void Form::Show(bool modal) {
     window_->show();
     window_->raise();
     window_->activateWindow();
-    if (!window_ || !window_->isVisible()) {
+    // Showing runs the window's own handlers, which may have hidden or unloaded it already.
+    if (!Visible()) {
         return;
     }
     QEventLoop loop;
     modalLoop_ = &loop;
     loop.exec();
     modalLoop_ = nullptr;
-    if (window_) {
+    if (IsLoaded()) {
         window_->setWindowModality(Qt::NonModal);
     }
 }

@@ -37,12 +37,12 @@ public:
     Form& operator=(const Form&) = delete;
 
     // The window's name: its error-report class name and its objectName.
-    const QString& Name() const { return name_; }
-    bool IsLoaded() const { return !window_.isNull(); }
+    [[nodiscard]] const QString& Name() const { return name_; }
+    [[nodiscard]] bool IsLoaded() const { return !window_.isNull(); }
     // The window while loaded, else nullptr.
-    QWidget* Window() const { return window_.data(); }
+    [[nodiscard]] QWidget* Window() const { return window_.data(); }
     // The native window id while loaded and shown once, else 0.
-    qint64 hWnd() const;
+    [[nodiscard]] qint64 hWnd() const;
 
     // Builds the window and runs Form_Load; nothing when already loaded.
     void Load();
@@ -52,27 +52,27 @@ public:
     // Asks Form_QueryUnload(Code); when allowed, runs Form_Unload and drops the window.
     // Answers whether the window is gone.
     bool Unload();
-    bool Visible() const;
-    bool IsShownModally() const { return modalLoop_ != nullptr; }
+    [[nodiscard]] bool Visible() const;
+    [[nodiscard]] bool IsShownModally() const { return modalLoop_ != nullptr; }
 
-    QString Caption() const;
+    [[nodiscard]] QString Caption() const;
     void SetCaption(const QString& caption);
-    QIcon Icon() const;
+    [[nodiscard]] QIcon Icon() const;
     void SetIcon(const QIcon& icon);
 
-    int Left() const;
-    int Top() const;
-    int Width() const;
-    int Height() const;
+    [[nodiscard]] int Left() const;
+    [[nodiscard]] int Top() const;
+    [[nodiscard]] int Width() const;
+    [[nodiscard]] int Height() const;
     void Move(int left, int top);
     void Resize(int width, int height);
     void SetLeft(int left) { Move(left, Top()); }
     void SetTop(int top) { Move(Left(), top); }
     void SetWidth(int width) { Resize(width, Height()); }
     void SetHeight(int height) { Resize(Width(), height); }
-    WindowState State() const;
+    [[nodiscard]] WindowState State() const;
     void SetState(WindowState state);
-    BorderStyle Border() const { return border_; }
+    [[nodiscard]] BorderStyle Border() const { return border_; }
 
     // The windows loaded now, in the order they were loaded.
     static std::vector<Form*> LoadedForms();

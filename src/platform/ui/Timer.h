@@ -15,10 +15,10 @@ public:
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
 
-    int Interval() const { return interval_; }
+    [[nodiscard]] int Interval() const { return interval_; }
     // An interval of 0 never ticks.
     void SetInterval(int milliseconds);
-    bool Enabled() const { return enabled_; }
+    [[nodiscard]] bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
 
 private:

@@ -77,8 +77,8 @@ QString textOf(Display* display, XTextProperty& text, Atom utf8String) {
     // COMPOUND_TEXT and the like: let Xlib convert.
     char** list = nullptr;
     int count = 0;
-    QString result;
     if (Xutf8TextPropertyToTextList(display, &text, &list, &count) >= Success && list != nullptr) {
+        QString result;
         for (int i = 0; i < count; ++i) {
             result += QString::fromUtf8(list[i]);
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/x11/X11Connection.h"
@@ -126,11 +127,6 @@ bool sendMessage(const X11Connection& connection, Window target, Window about, A
 
 constexpr long kRootMessageMask = SubstructureRedirectMask | SubstructureNotifyMask;
 
-// Every request answered without an error, on a connection that is still up.
-bool answered(XErrorTrap& trap, const X11Connection& connection) {
-    return trap.ok() && !connection.broken();
-}
-
 }  // namespace
 
 std::unique_ptr<X11WindowSystem> X11WindowSystem::Open(const QByteArray& displayName) {
@@ -182,142 +178,118 @@ void X11WindowSystem::EnumWindows(const std::function<bool(WindowHandle)>& proc)
     }
 }
 
-QString X11WindowSystem::Caption(WindowHandle window) {
+template <class Result, class Request>
+Result X11WindowSystem::ask(WindowHandle window, Result otherwise, Request&& request) {
     const X11Connection* connection = live();
     const Window id = windowOf(window);
     if (connection == nullptr || id == 0) {
-        return {};
+        return otherwise;
     }
     XErrorTrap trap(connection->display());
-    QString caption = connection->caption(id);
-    return answered(trap, *connection) ? caption : QString();
+    Result result = std::forward<Request>(request)(*connection, id);
+    // Every request answered without an error, on a connection that is still up.
+    return trap.ok() && !connection->broken() ? result : otherwise;
+}
+
+QString X11WindowSystem::Caption(WindowHandle window) {
+    return ask(window, QString(),
+               [](const X11Connection& connection, Window id) { return connection.caption(id); });
 }
 
 QString X11WindowSystem::ClassName(WindowHandle window) {
-    const X11Connection* connection = live();
-    const Window id = windowOf(window);
-    if (connection == nullptr || id == 0) {
-        return {};
-    }
-    XErrorTrap trap(connection->display());
-    QString name = connection->className(id);
-    return answered(trap, *connection) ? name : QString();
+    return ask(window, QString(),
+               [](const X11Connection& connection, Window id) { return connection.className(id); });
 }
 
 bool X11WindowSystem::IsVisible(WindowHandle window) {
-    const X11Connection* connection = live();
-    const Window id = windowOf(window);
-    if (connection == nullptr || id == 0) {
-        return false;
-    }
-    XErrorTrap trap(connection->display());
-    // A minimised window is still a shown one; the window manager unmaps it all the same.
-    switch (connection->wmState(id)) {
-        case WmState::Normal:
-        case WmState::Iconic:
-            return answered(trap, *connection);
-        case WmState::Withdrawn:
-            return false;
-        case WmState::Absent:
-            break;
-    }
-    XWindowAttributes attributes{};
-    return attributesOf(connection->display(), id, attributes) &&
-           attributes.map_state != IsUnmapped && answered(trap, *connection);
+    return ask(window, false, [](const X11Connection& connection, Window id) {
+        // A minimised window is still a shown one; the window manager unmaps it all the same.
+        switch (connection.wmState(id)) {
+            case WmState::Normal:
+            case WmState::Iconic:
+                return true;
+            case WmState::Withdrawn:
+                return false;
+            case WmState::Absent:
+                break;
+        }
+        XWindowAttributes attributes{};
+        return attributesOf(connection.display(), id, attributes) &&
+               attributes.map_state != IsUnmapped;
+    });
 }
 
 bool X11WindowSystem::IsMinimized(WindowHandle window) {
-    const X11Connection* connection = live();
-    const Window id = windowOf(window);
-    if (connection == nullptr || id == 0) {
-        return false;
-    }
-    XErrorTrap trap(connection->display());
-    if (connection->wmState(id) == WmState::Iconic) {
-        return answered(trap, *connection);
-    }
-    const X11Atoms& atoms = connection->atoms();
-    const std::vector<Atom> states = connection->atomList(id, atoms.netWmState);
-    const bool hidden =
-        std::find(states.begin(), states.end(), atoms.netWmStateHidden) != states.end();
-    return hidden && answered(trap, *connection);
+    return ask(window, false, [](const X11Connection& connection, Window id) {
+        if (connection.wmState(id) == WmState::Iconic) {
+            return true;
+        }
+        const X11Atoms& atoms = connection.atoms();
+        const std::vector<Atom> states = connection.atomList(id, atoms.netWmState);
+        return std::find(states.begin(), states.end(), atoms.netWmStateHidden) != states.end();
+    });
 }
 
 bool X11WindowSystem::Restore(WindowHandle window) {
-    const X11Connection* connection = live();
-    const Window id = windowOf(window);
-    if (connection == nullptr || id == 0) {
-        return false;
-    }
-    Display* display = connection->display();
-    XErrorTrap trap(display);
-    XWindowAttributes attributes{};
-    if (!attributesOf(display, id, attributes)) {
-        return false;
-    }
-    // ICCCM: mapping an iconic window asks the window manager to show it again.
-    XMapWindow(display, id);
-    return answered(trap, *connection);
+    return ask(window, false, [](const X11Connection& connection, Window id) {
+        XWindowAttributes attributes{};
+        if (!attributesOf(connection.display(), id, attributes)) {
+            return false;
+        }
+        // ICCCM: mapping an iconic window asks the window manager to show it again.
+        XMapWindow(connection.display(), id);
+        return true;
+    });
 }
 
 bool X11WindowSystem::Activate(WindowHandle window) {
-    const X11Connection* connection = live();
-    const Window id = windowOf(window);
-    if (connection == nullptr || id == 0) {
-        return false;
-    }
-    Display* display = connection->display();
-    XErrorTrap trap(display);
-    XWindowAttributes attributes{};
-    if (!attributesOf(display, id, attributes)) {
-        return false;
-    }
-    if (connection->windowManagerRunning()) {
-        if (!sendMessage(*connection, connection->root(), id, connection->atoms().netActiveWindow,
-                         kSourcePager, CurrentTime, kRootMessageMask)) {
+    return ask(window, false, [](const X11Connection& connection, Window id) {
+        Display* display = connection.display();
+        XWindowAttributes attributes{};
+        if (!attributesOf(display, id, attributes)) {
             return false;
         }
-        XRaiseWindow(display, id);
-    } else {
-        XRaiseWindow(display, id);
-        if (attributes.map_state == IsViewable) {
-            XSetInputFocus(display, id, RevertToParent, CurrentTime);
+        if (connection.windowManagerRunning()) {
+            if (!sendMessage(connection, connection.root(), id, connection.atoms().netActiveWindow,
+                             kSourcePager, CurrentTime, kRootMessageMask)) {
+                return false;
+            }
+            XRaiseWindow(display, id);
+        } else {
+            XRaiseWindow(display, id);
+            if (attributes.map_state == IsViewable) {
+                XSetInputFocus(display, id, RevertToParent, CurrentTime);
+            }
         }
-    }
-    return answered(trap, *connection);
+        return true;
+    });
 }
 
 bool X11WindowSystem::Close(WindowHandle window) {
-    const X11Connection* connection = live();
-    const Window id = windowOf(window);
-    if (connection == nullptr || id == 0) {
-        return false;
-    }
-    Display* display = connection->display();
-    const X11Atoms& atoms = connection->atoms();
-    XErrorTrap trap(display);
-    XWindowAttributes attributes{};
-    if (!attributesOf(display, id, attributes)) {
-        return false;
-    }
-    Atom* protocols = nullptr;
-    int count = 0;
-    bool asksFirst = false;
-    if (XGetWMProtocols(display, id, &protocols, &count) != 0 && protocols != nullptr) {
-        asksFirst =
-            std::find(protocols, protocols + count, atoms.wmDeleteWindow) != protocols + count;
-        XFree(protocols);
-    }
-    bool sent = false;
-    if (asksFirst) {
-        // The program's own close handling, as its close box would run it.
-        sent = sendMessage(*connection, id, id, atoms.wmProtocols,
-                           static_cast<long>(atoms.wmDeleteWindow), CurrentTime, NoEventMask);
-    } else if (connection->windowManagerRunning()) {
-        sent = sendMessage(*connection, connection->root(), id, atoms.netCloseWindow, CurrentTime,
+    return ask(window, false, [](const X11Connection& connection, Window id) {
+        Display* display = connection.display();
+        const X11Atoms& atoms = connection.atoms();
+        XWindowAttributes attributes{};
+        if (!attributesOf(display, id, attributes)) {
+            return false;
+        }
+        Atom* protocols = nullptr;
+        int count = 0;
+        bool asksFirst = false;
+        if (XGetWMProtocols(display, id, &protocols, &count) != 0 && protocols != nullptr) {
+            asksFirst =
+                std::find(protocols, protocols + count, atoms.wmDeleteWindow) != protocols + count;
+            XFree(protocols);
+        }
+        if (asksFirst) {
+            // The program's own close handling, as its close box would run it.
+            return sendMessage(connection, id, id, atoms.wmProtocols,
+                               static_cast<long>(atoms.wmDeleteWindow), CurrentTime, NoEventMask);
+        }
+        return connection.windowManagerRunning() &&
+               sendMessage(connection, connection.root(), id, atoms.netCloseWindow, CurrentTime,
                            kSourcePager, kRootMessageMask);
-    }
-    return sent && answered(trap, *connection);
+    });
 }
 
 }  // namespace platform

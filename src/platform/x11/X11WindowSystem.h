@@ -41,6 +41,11 @@ private:
     explicit X11WindowSystem(std::unique_ptr<X11Connection> connection);
     // The connection, opened again when the last one was lost; null when the display is gone.
     X11Connection* live();
+    // Runs `request` (given the connection and the window) under an error trap and answers
+    // its result; `otherwise` when the display is gone, the handle names no window of it, or a
+    // request met an error, such as one on a window that has gone meanwhile.
+    template <class Result, class Request>
+    Result ask(WindowHandle window, Result otherwise, Request&& request);
 
     std::unique_ptr<X11Connection> connection_;
     QByteArray displayName_;

@@ -8,7 +8,9 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <vector>
 
+#include "ControlTestSupport.h"
 #include "TestSupport.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/Form.h"
@@ -52,7 +54,7 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
         timer_.start();
     }
-    const std::vector<BoxSeen>& seen() const { return seen_; }
+    [[nodiscard]] const std::vector<BoxSeen>& seen() const { return seen_; }
 
 private:
     void poll() {
@@ -105,7 +107,7 @@ protected:
         list->AddColumn(QStringLiteral("Name"), 2000);
         list->AddColumn(QStringLiteral("URL"), 1440);
         list->AddColumn(QStringLiteral("User Name"), 1440);
-        const RowData rows[] = {
+        const std::vector<RowData> rows = {
             {QStringLiteral("20240101000001"), QStringLiteral("Mail"),
              QStringLiteral("mail.example"), QStringLiteral("ann")},
             {QStringLiteral("20240101000002"), QStringLiteral("Shop"),
@@ -145,7 +147,7 @@ protected:
         return guard.seen().size();
     }
 
-    QList<int> marked() const {
+    [[nodiscard]] QList<int> marked() const {
         QList<int> rows;
         for (const ListItem& row : list->SelectedRows()) {
             rows << row.Index();
@@ -153,7 +155,7 @@ protected:
         return rows;
     }
 
-    bool listHasFocus() const { return host.Window()->focusWidget() == list; }
+    [[nodiscard]] bool listHasFocus() const { return host.Window()->focusWidget() == list; }
 };
 
 }  // namespace
@@ -190,10 +192,11 @@ TEST_F(FindListItem, FindAsksUnselectsSelectsTheHitAndFindNextReportsTheMissRepe
 }
 
 TEST_F(FindListItem, MatchesInHiddenAndLaterColumnsSelectTheRow) {
-    const struct {
+    struct Case {
         QString search;
         int row;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {QStringLiteral("000003"), 3},        // the hidden key column
         {QStringLiteral("shop.EXAMPLE"), 2},  // a later column, other letter case
         {QStringLiteral("eve"), 5},           // the last column of the last row
@@ -261,14 +264,6 @@ TEST_F(FindListItem, FindNextFromAKeptPositionAsksNothingKeepsMarksAndNeverWraps
 
 TEST_F(FindListItem, ErrorsCarryTheAppendedHeading) {
     const QString tail = QStringLiteral("\r\narkelo.clsUtil\r\nPublic Sub utFindListItem");
-    const auto errorOf = [&](const std::function<void()>& action) -> AppError {
-        try {
-            action();
-        } catch (const AppError& e) {
-            return e;
-        }
-        return {0, QString(), QString()};
-    };
     position = 1;
     AppError e = errorOf([&] { f.util().utFindListItem(&host, nullptr, searchText, position); });
     EXPECT_EQ(e.number(), ErrNum::ObjectRequired);

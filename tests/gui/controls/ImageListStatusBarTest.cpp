@@ -2,21 +2,13 @@
 
 #include <QPixmap>
 
+#include "ControlTestSupport.h"
 #include "platform/error/AppError.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/StatusBar.h"
 
 namespace {
-
-qint32 errorNumberOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QPixmap filled(QColor colour) {
     QPixmap picture(16, 16);

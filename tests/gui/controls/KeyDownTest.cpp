@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <utility>
+#include <vector>
+
 #include "platform/ui/ReportList.h"
 #include "platform/ui/TreeView.h"
 
@@ -15,7 +18,7 @@ struct KeyCase {
 };
 
 // The keys the windows test, and the sums the Navigator's tree adds up.
-const KeyCase kCases[] = {
+const std::vector<KeyCase> kCases = {
     {Qt::Key_Return, Qt::NoModifier, 13, 0},
     {Qt::Key_Enter, Qt::KeypadModifier, 13, 0},
     {Qt::Key_Escape, Qt::NoModifier, 27, 0},

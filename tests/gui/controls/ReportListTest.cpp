@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include "ControlTestSupport.h"
 #include "platform/error/AppError.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/ReportList.h"
@@ -12,15 +13,6 @@ using platform::ReportList;
 using platform::SortOrder;
 
 namespace {
-
-qint32 errorNumberOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // A list laid out like the account list: a hidden key column and visible ones.
 class ListFixture : public ::testing::Test {
@@ -60,7 +52,7 @@ protected:
         return row;
     }
 
-    QStringList keysInOrder() const {
+    [[nodiscard]] QStringList keysInOrder() const {
         QStringList keys;
         for (const ListItem& row : list.Rows()) {
             keys << row.Key();
@@ -68,7 +60,7 @@ protected:
         return keys;
     }
 
-    QStringList markedKeys() const {
+    [[nodiscard]] QStringList markedKeys() const {
         QStringList keys;
         for (const ListItem& row : list.SelectedRows()) {
             keys << row.Key();

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
+#include "ControlTestSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -19,15 +22,6 @@ protected:
 
 const QString kLeadSub = QStringLiteral("\r\narkelo.clsUtil: Error in Public Sub ");
 const QString kLeadFunction = QStringLiteral("\r\narkelo.clsUtil: Error in Public Function ");
-
-AppError errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e;
-    }
-    return {0, QString(), QString()};
-}
 
 }  // namespace
 
@@ -92,13 +86,14 @@ TEST_F(TextBoxHelpers, UCTextErrorsAreShapedAndClearTheFlag) {
 }
 
 TEST_F(TextBoxHelpers, CleanFileFolderNameOnABoxKeepsTheCaretWithinTheNewText) {
-    const struct {
+    struct Case {
         QString text;
         int caret;
         bool filePath;
         QString cleaned;
         int caretAfter;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {QStringLiteral("jo/h:n*"), 7, false, QStringLiteral("john"), 4},
         {QStringLiteral("jo/h:n*"), 2, false, QStringLiteral("john"), 2},
         {QStringLiteral("jo/h:n*"), 7, true, QStringLiteral("joh:n"), 5},
@@ -156,11 +151,12 @@ TEST_F(TextBoxHelpers, FindCboItemLooksInTheFirstCharactersOfEachEntry) {
     EXPECT_EQ(util().utFindCBOItem(QStringLiteral("x"), &combo, 5), QString()) << "no entries";
     combo.addItems(
         {QStringLiteral("Apple pie"), QStringLiteral("banana split"), QStringLiteral("Cherry")});
-    const struct {
+    struct Case {
         QString search;
         qint16 pos;
         QString found;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {QStringLiteral("BAN"), 3, QStringLiteral("banana split")},
         {QStringLiteral("split"), 5, QStringLiteral("split")},
         {QStringLiteral("split"), 12, QStringLiteral("banana split")},

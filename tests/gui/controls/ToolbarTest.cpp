@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QTest>
 
+#include "ControlTestSupport.h"
 #include "platform/error/AppError.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/ImageList.h"
@@ -11,15 +12,6 @@
 using platform::Toolbar;
 
 namespace {
-
-qint32 errorNumberOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // The account list's bar: a separator between Find Next and Add.
 class ToolbarFixture : public ::testing::Test {

@@ -3,6 +3,9 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <vector>
+
+#include "ControlTestSupport.h"
 #include "platform/error/AppError.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/ImageList.h"
@@ -56,15 +59,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
     }
 };
-
-qint32 errorNumberOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const AppError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QPoint centreOfNode(TreeView& tree, const TreeNode& node) {
     node.EnsureVisible();
@@ -178,11 +172,12 @@ TEST_F(TreeFixture, SelectingFromCodeMakesTheSelectedNodeWithoutClickEvents) {
 
 TEST_F(TreeFixture, AClickRaisesNodeClickMouseUpThenClickForEitherButton) {
     showTree();
-    const struct {
+    struct Case {
         Qt::MouseButton button;
         Qt::KeyboardModifiers modifiers;
         QString mouseUp;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {Qt::LeftButton, Qt::NoModifier, QStringLiteral("MouseUp 1 0")},
         {Qt::RightButton, Qt::NoModifier, QStringLiteral("MouseUp 2 0")},
         {Qt::LeftButton, Qt::ShiftModifier, QStringLiteral("MouseUp 1 1")},

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QVariant>
 
+#include <vector>
+
 #include "TestSupport.h"
 
 namespace {
@@ -45,9 +47,10 @@ TEST_F(TextHelpers, CleanSqlStringDoublesApostrophesOfTextsOnly) {
 }
 
 TEST_F(TextHelpers, CleanValStringKeepsTheTextFromItsFirstDigitWithoutSeparators) {
-    const struct {
+    struct Case {
         QString in, out;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {QStringLiteral("  $1,234.50% "), QStringLiteral("1234.50")},
         {QStringLiteral("USD 12!"), QStringLiteral("12")},
         {QStringLiteral("-5"), QStringLiteral("5")},
@@ -69,11 +72,12 @@ TEST_F(TextHelpers, CleanValTextValueLosesPercentAndBang) {
 }
 
 TEST_F(TextHelpers, CleanFileFolderNameValue) {
-    const struct {
+    struct Case {
         QString in;
         bool filePath;
         QString out;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {QStringLiteral("jo/h:n*"), false, QStringLiteral("john")},
         {QStringLiteral("jo/h:n*"), true, QStringLiteral("joh:n")},
         {QStringLiteral("a\\b"), false, QStringLiteral("ab")},
@@ -92,9 +96,10 @@ TEST_F(TextHelpers, CleanFileFolderNameValue) {
 TEST_F(TextHelpers, ValidDateWritesTwoDigitMonthDayYearOrTheEmptyTime) {
     const ScopedLocale us(QLocale(QLocale::English, QLocale::UnitedStates));
     const QString none = QStringLiteral("12:00:00 AM");
-    const struct {
+    struct Case {
         QString in, out;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {QStringLiteral("1/2/2003"), QStringLiteral("01/02/03")},
         {QStringLiteral("2003-12-31"), QStringLiteral("12/31/03")},
         {QStringLiteral("31/12/1999"), QStringLiteral("12/31/99")},
@@ -130,9 +135,10 @@ TEST_F(TextHelpers, ValidSsnIsAlwaysEmpty) {
 
 TEST_F(TextHelpers, NumInTextSortFormatRewritesNumbersAndDigitRuns) {
     const QString zeros45(45, QLatin1Char('0'));
-    const struct {
+    struct Case {
         QString in, out;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {QStringLiteral("12"), whole(12)},
         {QStringLiteral("abc"), QStringLiteral("abc")},
         {QStringLiteral("v12b3"), QStringLiteral("v") + whole(12) + QStringLiteral("b") + whole(3)},
@@ -169,10 +175,11 @@ TEST_F(TextHelpers, NumInTextSortFormatMakesTextsSortLikeTheirNumbers) {
 }
 
 TEST_F(TextHelpers, IsAlphaNumericTakesOneLetterOrDigitAndWithSpacesAlsoUnderscoreHyphenBlank) {
-    const struct {
+    struct Case {
         QString letter;
         bool allowSpaces, result;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {QStringLiteral("a"), false, true}, {QStringLiteral("Z"), false, true},
         {QStringLiteral("5"), false, true}, {QStringLiteral("_"), false, false},
         {QStringLiteral("_"), true, true},  {QStringLiteral("-"), true, true},
@@ -191,10 +198,11 @@ TEST_F(TextHelpers, IsAlphaNumericTakesOneLetterOrDigitAndWithSpacesAlsoUndersco
 }
 
 TEST_F(TextHelpers, IsNumericTakesOneDigitAndWhatTheFlagsAllow) {
-    const struct {
+    struct Case {
         QString letter;
         bool decimal, percent, result;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {QStringLiteral("5"), false, false, true}, {QStringLiteral("."), false, false, false},
         {QStringLiteral("."), true, false, true},  {QStringLiteral("_"), true, false, true},
         {QStringLiteral("%"), false, true, true},  {QStringLiteral("_"), false, true, true},
@@ -209,11 +217,12 @@ TEST_F(TextHelpers, IsNumericTakesOneDigitAndWhatTheFlagsAllow) {
 }
 
 TEST_F(TextHelpers, ScrubNumericKeepsDigitsTheFirstPointAndOnePercentAtTheEnd) {
-    const struct {
+    struct Case {
         QString in;
         bool decimal, percent;
         QString out;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {QStringLiteral("1.2.3 4%5"), true, true, QStringLiteral("1.2345%")},
         {QStringLiteral("abc"), true, true, QString()},
         {QStringLiteral("12a3"), false, false, QStringLiteral("123")},
@@ -270,10 +279,11 @@ TEST_F(TextHelpers, CollectionKeysIgnoreCaseAndKeepTheOrder) {
 }
 
 TEST_F(TextHelpers, DynamicArraySetOnlyForListsWithElements) {
-    const struct {
+    struct Case {
         QVariant value;
         bool result;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {QVariant(), false},
         {QVariant(5), false},
         {QVariant(QStringLiteral("abc")), false},

@@ -59,10 +59,10 @@ public:
         if (beforeEnumeration) {
             beforeEnumeration(enumerations);
         }
-        std::vector<platform::WindowHandle> handles;
-        for (const Window& w : windows) {
-            handles.push_back(w.handle);
-        }
+        // Handles, not the windows: `proc` may add or remove windows as it goes.
+        std::vector<platform::WindowHandle> handles(windows.size());
+        std::transform(windows.begin(), windows.end(), handles.begin(),
+                       [](const Window& w) { return w.handle; });
         for (const platform::WindowHandle handle : handles) {
             if (!proc(handle)) {
                 break;
