@@ -1,0 +1,205 @@
+// The built program on a real X display with icewm (run through scripts/e2e/run-under-x): the
+// first start creates the administrator in "Preferences", the next start asks for the log-on,
+// and a second start while the first one runs hands over to it.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+#include "ArkeloProcess.h"
+#include "Screenshot.h"
+#include "TopWindow.h"
+#include "XKeys.h"
+#include "XProbe.h"
+#include "core/ProgramInfo.h"
+#include "core/clsUtil.h"
+#include "core/modUtil.h"
+
+namespace {
+
+const QString kLogOn = QStringLiteral("Log On (Arkelo)");
+const QString kUser = QStringLiteral("ann");
+const QString kPassword = QStringLiteral("s3cret!Pw");
+
+class StartupE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_FALSE(ArkeloProcess::builtProgram().isEmpty()) << "no arkelo in this build";
+        keyboard = XKeyboard::Open();
+        ASSERT_NE(keyboard, nullptr) << "no X display with XTest";
+        desktop = TopWindows::Open();
+        ASSERT_NE(desktop, nullptr) << "no X display";
+    }
+
+    void TearDown() override {
+        screenshotIfFailed();
+        second.reset();
+        first.reset();
+        goUtil.reset();
+    }
+
+    // Waits for the window, makes it the active one and answers it; false when it never came.
+    [[nodiscard]] bool activate(const QString& caption, qint64* found = nullptr) {
+        const qint64 window = desktop->waitForWindow(caption, 20000);
+        if (found != nullptr) {
+            *found = window;
+        }
+        return window != 0 && desktop->activate(window);
+    }
+
+    // Presses Enter in a message box or notice of that caption.
+    [[nodiscard]] bool confirm(const QString& caption) {
+        if (!activate(caption)) {
+            return false;
+        }
+        keyboard->press(XKeyboard::Key::Return);
+        return desktop->waitForNoWindow(caption);
+    }
+
+    std::unique_ptr<ArkeloProcess> startArkelo() {
+        auto process = std::make_unique<ArkeloProcess>(home);
+        EXPECT_TRUE(process->start()) << process->errorText().toStdString();
+        return process;
+    }
+
+    // Asks the running program to end through its command channel, as an outside sender would.
+    void shutDown(ArkeloProcess& process) {
+        home.sendCommand(QStringLiteral("SHUT_DOWN_Application"));
+        const auto end = process.waitForExit(20000);
+        ASSERT_TRUE(end.has_value()) << "the program did not end";
+        EXPECT_FALSE(end->signalled) << end->describe().toStdString();
+        EXPECT_EQ(end->code, 0);
+        EXPECT_EQ(home.pendingCommand(), QStringLiteral("SHUT_DOWN_COMPLETE"));
+    }
+
+    // Reads the store as the program does, to check what it wrote enciphered.
+    QString decipheredSetting(const QString& section, const QString& key) {
+        if (!goUtil) {
+            ProgramInfo program;
+            program.exeName = home.app();
+            program.appPath = home.workDir();
+            goUtil = std::make_unique<clsUtil>(home.store(), program);
+            goUtil->setGsAppEXEName(home.app());
+        }
+        goUtil->setMySeed(modUtil::TickSeed(*goUtil));
+        return modUtil::GetCryptSetting(home.app(), section, key);
+    }
+
+    // Creates the first user through the start's own set-up, then ends the program.
+    void createFirstUser() {
+        first = startArkelo();
+        ASSERT_TRUE(confirm(QStringLiteral("arkelo Preferences Set up")));
+        ASSERT_TRUE(activate(QStringLiteral("Preferences")));
+        // First name, last name, user name, then the password button with its two boxes.
+        ASSERT_TRUE(keyboard->type(QStringLiteral("Ann\tLee\t") + kUser + QStringLiteral("\t ")));
+        ASSERT_TRUE(activate(QStringLiteral("ENTER NEW PASSWORD")));
+        ASSERT_TRUE(keyboard->type(kPassword + QStringLiteral("\n")));
+        ASSERT_TRUE(activate(QStringLiteral("ENTER PASSWORD AGAIN")));
+        ASSERT_TRUE(keyboard->type(kPassword + QStringLiteral("\n")));
+        ASSERT_TRUE(activate(QStringLiteral("Preferences")));
+        ASSERT_TRUE(keyboard->alt(QLatin1Char('O')));
+        ASSERT_TRUE(confirm(QStringLiteral("Admin User!")));
+        ASSERT_TRUE(confirm(QStringLiteral("arkelo System Tray Icon")));
+        ASSERT_TRUE(desktop->waitForNoWindow(QStringLiteral("Preferences")));
+        shutDown(*first);
+    }
+
+    // Types a user name and password into the log-on window, which has the focus in its name
+    // box on its first showing.
+    void typeLogOn(const QString& user, const QString& password) {
+        ASSERT_TRUE(activate(kLogOn));
+        ASSERT_TRUE(keyboard->type(user + QStringLiteral("\t") + password + QStringLiteral("\n")));
+    }
+
+    // After a refusal the window is back with the focus in the password box and the typed text
+    // still there.
+    void retypePassword(const QString& password) {
+        ASSERT_TRUE(activate(kLogOn));
+        for (int key = 0; key < 20; ++key) {
+            keyboard->press(XKeyboard::Key::BackSpace);
+        }
+        ASSERT_TRUE(keyboard->type(password + QStringLiteral("\n")));
+    }
+
+    ArkeloHome home;
+    std::unique_ptr<XKeyboard> keyboard;
+    std::unique_ptr<TopWindows> desktop;
+    std::unique_ptr<ArkeloProcess> first;
+    std::unique_ptr<ArkeloProcess> second;
+};
+
+TEST_F(StartupE2E, TheFirstUserIsCreatedEncipheredAsTheAdministrator) {
+    createFirstUser();
+    ASSERT_EQ(home.users(), QStringList{kUser});
+    // Nothing of the user's secrets is stored in the clear, neither names nor values.
+    const auto stored =
+        home.store().GetAllSettings(home.app(), kUser + QStringLiteral("_SECURITY"));
+    ASSERT_FALSE(stored.empty());
+    for (const auto& [name, value] : stored) {
+        EXPECT_FALSE(name.contains(QStringLiteral("PASSWORD"), Qt::CaseInsensitive));
+        EXPECT_FALSE(value.contains(kPassword)) << name.toStdString();
+        EXPECT_NE(value, kUser) << name.toStdString();
+    }
+    EXPECT_EQ(decipheredSetting(kUser + QStringLiteral("_SECURITY"), QStringLiteral("USER_NAME")),
+              kUser);
+    EXPECT_EQ(decipheredSetting(kUser + QStringLiteral("_SECURITY"), QStringLiteral("PASSWORD")),
+              kPassword);
+    EXPECT_EQ(decipheredSetting(kUser + QStringLiteral("_SECURITY"), QStringLiteral("IS_ADMIN")),
+              QStringLiteral("True"));
+    EXPECT_EQ(home.store().GetSetting(home.app(), kUser + QStringLiteral("_GENERAL"),
+                                      QStringLiteral("User_FIRST_NAME")),
+              QStringLiteral("Ann"));
+}
+
+TEST_F(StartupE2E, TheNextStartAcceptsOnlyTheRightLogOnAndASecondStartBringsItForward) {
+    createFirstUser();
+    first = startArkelo();
+    qint64 logOn = 0;
+    ASSERT_TRUE(activate(kLogOn, &logOn));
+    // The heartbeat runs while the log-on window waits: the last run's status is consumed.
+    ASSERT_TRUE(waitFor([&] { return home.pendingCommand().isEmpty(); }));
+
+    // A second start while the log-on window waits: the notice, then that window comes forward.
+    second = startArkelo();
+    ASSERT_TRUE(confirm(QStringLiteral("Arkelo")));
+    const auto secondEnd = second->waitForExit(20000);
+    ASSERT_TRUE(secondEnd.has_value()) << "the second start did not end";
+    EXPECT_EQ(secondEnd->code, 0) << secondEnd->describe().toStdString();
+    EXPECT_TRUE(waitFor([&] { return ActiveWindow() == logOn; }))
+        << "the log-on window was not brought forward";
+    EXPECT_EQ(home.pendingCommand(), QString()) << "no SHOW_ALL for the heartbeat";
+
+    typeLogOn(kUser, QStringLiteral("wrong"));
+    ASSERT_TRUE(confirm(QStringLiteral("Invalid")));
+    retypePassword(kPassword.toUpper());
+    ASSERT_TRUE(confirm(QStringLiteral("Invalid"))) << "the password is compared exactly";
+    retypePassword(kPassword);
+    ASSERT_TRUE(confirm(QStringLiteral("arkelo System Tray Icon")));
+    ASSERT_TRUE(desktop->waitForNoWindow(kLogOn));
+
+    // Logged on, with the icon in icewm's tray: the Navigator waits hidden, and a second start
+    // makes the heartbeat show it.
+    EXPECT_EQ(desktop->find(QStringLiteral("arkelo Navigator")), 0);
+    second = startArkelo();
+    ASSERT_TRUE(confirm(QStringLiteral("Arkelo")));
+    ASSERT_TRUE(second->waitForExit(20000).has_value());
+    EXPECT_NE(desktop->waitForWindow(QStringLiteral("arkelo Navigator"), 20000), 0);
+    EXPECT_TRUE(first->running());
+    shutDown(*first);
+}
+
+TEST_F(StartupE2E, ACrashedInstanceDoesNotBlockTheNextStart) {
+    first = startArkelo();
+    ASSERT_NE(desktop->waitForWindow(QStringLiteral("arkelo Preferences Set up"), 20000), 0);
+    ::kill(static_cast<pid_t>(first->pid()), SIGKILL);
+    ASSERT_TRUE(first->waitForExit(20000).has_value());
+    ASSERT_TRUE(desktop->waitForNoWindow(QStringLiteral("arkelo Preferences Set up")));
+
+    second = startArkelo();
+    EXPECT_NE(desktop->waitForWindow(QStringLiteral("arkelo Preferences Set up"), 20000), 0)
+        << "the next start was taken for a second instance";
+    EXPECT_EQ(desktop->find(QStringLiteral("Arkelo")), 0);
+}
+
+}  // namespace
