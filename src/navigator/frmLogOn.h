@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Timer.h"
 
 class QLineEdit;
 class QPushButton;
@@ -35,8 +36,24 @@ protected:
     std::unique_ptr<QWidget> CreateWindow() override;
     void Form_Load() override;
     bool Form_QueryUnload(platform::UnloadMode mode) override;
+    void Form_Unload() override;
 
 private:
+    class LogOnWindow;
+    static QString ClassName();
+    [[nodiscard]] LogOnWindow* ui() const;
+
+    void TimerShow_Timer();
+    void cmdOK_Click();
+    void cmdAddNewUser_Click();
+    void cmdEnterPass_Click();
+    void txtUserName_GotFocus();
+    void txtPass_GotFocus();
+    void FocusUserName();
+
     bool mbAddNewUser = false;
     bool mbDoPostMessage = false;
+    // Receives the controls' signals; its end with the object cuts them off.
+    QObject handlers_;
+    platform::Timer TimerShow{[this] { TimerShow_Timer(); }};
 };
