@@ -9,6 +9,7 @@
 
 #include "FormsTestSupport.h"
 #include "TestSupport.h"
+#include "UsersTestSupport.h"
 #include "admin/frmPreferences.h"
 #include "core/CorruptData.h"
 #include "core/TovrinTraySession.h"
@@ -287,6 +288,20 @@ TEST_F(NavigatorStart, AnInstallFolderOnRecordIsKept) {
     EXPECT_EQ(f.util().gsInstallDir(), QStringLiteral("/opt/arkelo"));
     EXPECT_EQ(f.store().GetSetting(kApp, QStringLiteral("Dir"), QStringLiteral("ERRORLOG_DIR")),
               QStringLiteral("/opt/arkelo"));
+}
+
+TEST_F(NavigatorStart, AFailedStartIsLoggedAndEndsTheProgram) {
+    addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+    failWritesOf(f.temp.path(), QStringLiteral("dir"), QStringLiteral("install_dir"));
+    auto driver = answerLogOn(QStringLiteral("ann"), QStringLiteral("pw1"));
+    const frmTovrinTray& navigator = load();
+
+    EXPECT_TRUE(navigator.FlagShutDownApplication()) << "a hidden program nobody can reach";
+    EXPECT_EQ(boxesTitled(CorruptData::AlertTitle()), 0) << "not corrupt data";
+    EXPECT_TRUE(errorLogText(f.util().program().appPath)
+                    .contains(QStringLiteral("Private Sub RaiseError")));
+    ASSERT_TRUE(waitUntil([] { return !goUtil; }));
+    EXPECT_TRUE(navigator.Ended());
 }
 
 // The heartbeat after a complete log-on.
