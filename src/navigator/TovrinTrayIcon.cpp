@@ -18,7 +18,8 @@ constexpr std::array<const char*, 12> kCaptions = {"Password A&ccounts",
 
 }  // namespace
 
-TovrinTrayIcon::TovrinTrayIcon(std::function<void(int)> onPick, std::function<void()> onDoubleClick)
+TovrinTrayIcon::TovrinTrayIcon(const std::function<void(int)>& onPick,
+                               const std::function<void()>& onDoubleClick)
     : mPopUp_(QStringLiteral("Pop")) {
     mPopUp_.setObjectName(QStringLiteral("mPopUp"));
     for (size_t index = 0; index < entries_.size(); ++index) {

@@ -13,7 +13,8 @@
 // `onPick(i)` with the entry's index; a double-click runs `onDoubleClick`.
 class TovrinTrayIcon {
 public:
-    TovrinTrayIcon(std::function<void(int)> onPick, std::function<void()> onDoubleClick);
+    TovrinTrayIcon(const std::function<void(int)>& onPick,
+                   const std::function<void()>& onDoubleClick);
     TovrinTrayIcon(const TovrinTrayIcon&) = delete;
     TovrinTrayIcon& operator=(const TovrinTrayIcon&) = delete;
 

@@ -22,9 +22,9 @@ public:
 
     protected:
         std::unique_ptr<QWidget> CreateWindow() override {
-            auto window = std::make_unique<QWidget>();
-            window->setWindowTitle(QStringLiteral("arkelo Navigator"));
-            return window;
+            auto widget = std::make_unique<QWidget>();
+            widget->setWindowTitle(QStringLiteral("arkelo Navigator"));
+            return widget;
         }
     };
 
