@@ -13,11 +13,6 @@ constexpr int kNameLength = 50;
 constexpr int kUserNameLength = 20;
 constexpr int kHintLength = 50;
 
-QRect twips(int left, int top, int width, int height) {
-    return {platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top),
-            platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height)};
-}
-
 QFont namedFont(const QString& family, double points) {
     QFont font(family);
     font.setPointSizeF(points);
@@ -58,37 +53,37 @@ frmPreferencesWindow::frmPreferencesWindow() {
 
     framUser.setObjectName(QStringLiteral("framUser"));
     framUser.setTitle(QStringLiteral("User Settings"));
-    framUser.setGeometry(twips(120, 60, 7920, 6840));
+    framUser.setGeometry(platform::TwipsRect(120, 60, 7920, 6840));
 
     placeLabel(lblFName, 0, QStringLiteral("First Name"), 240, 360, 3960);
     placeTextBox(txtFName, "txtFName", kNameLength,
                  "First Name may not be blank or have any leading or trailing spaces!",
-                 twips(4320, 300, 3360, 315));
+                 platform::TwipsRect(4320, 300, 3360, 315));
     placeLabel(lblLName, 1, QStringLiteral("Last Name"), 240, 720, 3960);
     placeTextBox(txtLName, "txtLName", kNameLength,
                  "Last Name may not be blank or have any leading or trailing spaces!",
-                 twips(4320, 660, 3360, 315));
+                 platform::TwipsRect(4320, 660, 3360, 315));
 
     framWebControlID.setObjectName(QStringLiteral("framWebControlID"));
     framWebControlID.setTitle(QStringLiteral("Security"));
-    framWebControlID.setGeometry(twips(120, 1080, 7680, 4200));
+    framWebControlID.setGeometry(platform::TwipsRect(120, 1080, 7680, 4200));
 
     placeLabel(lblUserName, 7, QStringLiteral("User Name"), 120, 300, 3960);
     placeTextBox(txtUserName, "txtUserName", kUserNameLength,
                  "User Name is CaSe SeNsItIvE and may not be blank or have any leading or "
                  "trailing spaces!",
-                 twips(4200, 240, 3360, 315));
+                 platform::TwipsRect(4200, 240, 3360, 315));
     placeLabel(lblPass, 6, QStringLiteral("Password"), 120, 660, 3960);
     cmdEnterPass.setObjectName(QStringLiteral("cmdEnterPass"));
     cmdEnterPass.setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     cmdEnterPass.setToolTip(
         QStringLiteral("Both User Name and Password are CaSe SeNsItIvE and may not be blank or "
                        "have any leading or trailing spaces!"));
-    cmdEnterPass.setGeometry(twips(4200, 600, 375, 315));
+    cmdEnterPass.setGeometry(platform::TwipsRect(4200, 600, 375, 315));
     placeTextBox(txtPass, "txtPass", kNameLength,
                  "Password is CaSe SeNsItIvE and may not be blank or have any leading or "
                  "trailing spaces!",
-                 twips(4620, 600, 2940, 315));
+                 platform::TwipsRect(4620, 600, 2940, 315));
     maskWithStars(txtPass);
     // Only the password dialogs fill it.
     txtPass.setReadOnly(true);
@@ -98,46 +93,46 @@ frmPreferencesWindow::frmPreferencesWindow() {
                6240);
     placeList(cboLockApp, "cboLockApp",
               "Select how long, after no activity, to wait before application is locked.",
-              twips(6480, 1020, 1080, 315));
+              platform::TwipsRect(6480, 1020, 1080, 315));
     placeLabel(lblClearClipboard, 4,
                QStringLiteral("Clear Clipboard Password data after this many seconds "), 120, 1440,
                6240);
     placeList(cboClearClipboard, "cboClearClipboard",
               "Select how long to wait before sensitive Password data is cleared from the "
               "Clipboard.",
-              twips(6480, 1380, 1080, 315));
+              platform::TwipsRect(6480, 1380, 1080, 315));
     placeLabel(lblWeeksNotifyPwd, 3,
                QStringLiteral("Notify when a Password is older than this many weeks"), 120, 1800,
                6240);
     placeList(cboWeeksNotifyPwd, "cboWeeksNotifyPwd",
               "Select how many weeks old a password can be before the password account folder "
               "will turn RED.",
-              twips(6480, 1740, 1080, 315));
+              platform::TwipsRect(6480, 1740, 1080, 315));
     placeLabel(lblSpecialChars, 5,
                QStringLiteral("Passwords need to have this many special characters"), 120, 2160,
                6240);
     placeList(cboSpecialChars, "cboSpecialChars",
               "Force the random password generator to include any number of the following "
               "special characters:  !@#$%^&*()_-+=<,>.?/:;{[}]",
-              twips(6480, 2100, 1080, 315));
+              platform::TwipsRect(6480, 2100, 1080, 315));
 
     chkEnableLogonHint.setObjectName(QStringLiteral("chkEnableLogonHint"));
     chkEnableLogonHint.setText(QStringLiteral("Enable Logon Hint"));
     chkEnableLogonHint.setToolTip(QStringLiteral("Enable / Disable Logon Hint Question"));
-    chkEnableLogonHint.setGeometry(twips(120, 2580, 3000, 255));
+    chkEnableLogonHint.setGeometry(platform::TwipsRect(120, 2580, 3000, 255));
     placeLabel(lblLogonHintQuestion, 8, QStringLiteral("Logon Hint Question ?"), 120, 3000, 3960);
     placeTextBox(txtLogonHintQuestion, "txtLogonHintQuestion", kHintLength,
                  "Logon Hint Question may not be blank or have any leading or trailing spaces!",
-                 twips(4200, 2940, 3360, 315));
+                 platform::TwipsRect(4200, 2940, 3360, 315));
     placeLabel(lblLogonHintAnswer, 17, QStringLiteral("Logon Hint Answer"), 120, 3420, 3960);
     placeTextBox(txtLogonHintAnswer, "txtLogonHintAnswer", kHintLength,
                  "Logon Hint Answer may not be blank or have any leading or trailing spaces!",
-                 twips(4200, 3360, 3360, 315));
+                 platform::TwipsRect(4200, 3360, 3360, 315));
     maskWithStars(txtLogonHintAnswer);
 
     framNavigator.setObjectName(QStringLiteral("framNavigator"));
     framNavigator.setTitle(QStringLiteral("Navigator"));
-    framNavigator.setGeometry(twips(120, 5400, 7680, 1320));
+    framNavigator.setGeometry(platform::TwipsRect(120, 5400, 7680, 1320));
     // Picture option buttons: they stay pressed while chosen, one at a time.
     const auto placeEdge = [this](QPushButton& button, const char* name, const char* text,
                                   QStyle::StandardPixmap picture, const char* tip, int left) {
@@ -148,7 +143,7 @@ frmPreferencesWindow::frmPreferencesWindow() {
         button.setCheckable(true);
         button.setAutoExclusive(true);
         button.setAutoDefault(false);
-        button.setGeometry(twips(left, 300, 1215, 855));
+        button.setGeometry(platform::TwipsRect(left, 300, 1215, 855));
     };
     placeEdge(optAlignLeft, "optAlignLeft", "LEFT", QStyle::SP_ArrowLeft,
               "Show the Navigator on the left side of your screen.", 240);
@@ -157,17 +152,17 @@ frmPreferencesWindow::frmPreferencesWindow() {
     chkAlwaysOnTop.setObjectName(QStringLiteral("chkAlwaysOnTop"));
     chkAlwaysOnTop.setText(QStringLiteral("Always On Top"));
     chkAlwaysOnTop.setToolTip(QStringLiteral("Show Navigator Always On Top"));
-    chkAlwaysOnTop.setGeometry(twips(3120, 600, 2400, 255));
+    chkAlwaysOnTop.setGeometry(platform::TwipsRect(3120, 600, 2400, 255));
 
     cmdCancel.setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel.setText(QStringLiteral("&Cancel"));
     cmdCancel.setToolTip(
         QStringLiteral("Cancel User and or Security Changes (Navigator settings will remain as "
                        "you see them.)"));
-    cmdCancel.setGeometry(twips(120, 7020, 1215, 375));
+    cmdCancel.setGeometry(platform::TwipsRect(120, 7020, 1215, 375));
     cmdOK.setObjectName(QStringLiteral("cmdOK"));
     cmdOK.setText(QStringLiteral("&Ok"));
-    cmdOK.setGeometry(twips(6825, 7020, 1215, 375));
+    cmdOK.setGeometry(platform::TwipsRect(6825, 7020, 1215, 375));
     cmdOK.setDefault(true);
 
     setTabOrder(&txtFName, &txtLName);
@@ -196,7 +191,7 @@ void frmPreferencesWindow::placeLabel(QLabel& label, int index, const QString& c
     label.setProperty("Index", index);
     label.setText(caption);
     label.setTextFormat(Qt::PlainText);
-    label.setGeometry(twips(left, top, width, 255));
+    label.setGeometry(platform::TwipsRect(left, top, width, 255));
     labels_.push_back({index, &label});
 }
 

@@ -27,11 +27,6 @@ namespace {
 constexpr int kMaxAnswerLength = 50;
 constexpr int kTimerShowMs = 10;
 
-QRect twips(int left, int top, int width, int height) {
-    return {platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top),
-            platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height)};
-}
-
 QFont arial(double points) {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(points);
@@ -51,24 +46,24 @@ public:
         setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
 
         framPrompt.setObjectName(QStringLiteral("framPrompt"));
-        framPrompt.setGeometry(twips(120, 0, 6135, 855));
+        framPrompt.setGeometry(platform::TwipsRect(120, 0, 6135, 855));
         lblPrompt.setObjectName(QStringLiteral("lblPrompt"));
-        lblPrompt.setGeometry(twips(120, 240, 5895, 495));
+        lblPrompt.setGeometry(platform::TwipsRect(120, 240, 5895, 495));
         lblPrompt.setFont(arial(8.25));
         lblPrompt.setWordWrap(true);
         lblPrompt.setAlignment(Qt::AlignLeft | Qt::AlignTop);
         lblPrompt.setTextFormat(Qt::PlainText);
 
         txtInput.setObjectName(QStringLiteral("txtInput"));
-        txtInput.setGeometry(twips(120, 960, 6135, 360));
+        txtInput.setGeometry(platform::TwipsRect(120, 960, 6135, 360));
         txtInput.setMaxLength(kMaxAnswerLength);
 
         cmdCancel.setObjectName(QStringLiteral("cmdCancel"));
         cmdCancel.setText(QStringLiteral("&Cancel"));
-        cmdCancel.setGeometry(twips(120, 1440, 975, 375));
+        cmdCancel.setGeometry(platform::TwipsRect(120, 1440, 975, 375));
         cmdOK.setObjectName(QStringLiteral("cmdOK"));
         cmdOK.setText(QStringLiteral("&Ok"));
-        cmdOK.setGeometry(twips(5280, 1440, 975, 375));
+        cmdOK.setGeometry(platform::TwipsRect(5280, 1440, 975, 375));
         cmdOK.setDefault(true);
 
         setTabOrder(&txtInput, &cmdCancel);

@@ -17,11 +17,6 @@
 
 namespace {
 
-QRect twips(int left, int top, int width, int height) {
-    return {platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top),
-            platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height)};
-}
-
 QFont namedFont(const QString& family, double points) {
     QFont font(family);
     font.setPointSizeF(points);
@@ -62,15 +57,15 @@ public:
         setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
 
         framPicMess.setObjectName(QStringLiteral("framPicMess"));
-        framPicMess.setGeometry(twips(120, 120, 6015, 1815));
+        framPicMess.setGeometry(platform::TwipsRect(120, 120, 6015, 1815));
         imgMess.setObjectName(QStringLiteral("imgMess"));
-        imgMess.setGeometry(twips(120, 330, 2595, 390));
+        imgMess.setGeometry(platform::TwipsRect(120, 330, 2595, 390));
         imgMess.setAlignment(Qt::AlignLeft | Qt::AlignTop);
         framMess.setObjectName(QStringLiteral("framMess"));
-        framMess.setGeometry(twips(2760, 240, 3135, 1455));
+        framMess.setGeometry(platform::TwipsRect(2760, 240, 3135, 1455));
         framMess.setFont(namedFont(QStringLiteral("MS Sans Serif"), 8.25));
         txtMess.setObjectName(QStringLiteral("txtMess"));
-        txtMess.setGeometry(twips(120, 240, 2895, 1095));
+        txtMess.setGeometry(platform::TwipsRect(120, 240, 2895, 1095));
         txtMess.setReadOnly(true);
         txtMess.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         txtMess.setFocusPolicy(Qt::StrongFocus);
@@ -78,12 +73,12 @@ public:
 
         chkDontShowAgain.setObjectName(QStringLiteral("chkDontShowAgain"));
         chkDontShowAgain.setText(QStringLiteral("Don't show me this message again!"));
-        chkDontShowAgain.setGeometry(twips(2040, 1920, 4095, 360));
+        chkDontShowAgain.setGeometry(platform::TwipsRect(2040, 1920, 4095, 360));
         // The box sits to the right of its caption.
         chkDontShowAgain.setLayoutDirection(Qt::RightToLeft);
         cmdOK.setObjectName(QStringLiteral("cmdOK"));
         cmdOK.setText(QStringLiteral("&Ok"));
-        cmdOK.setGeometry(twips(4680, 2280, 1455, 375));
+        cmdOK.setGeometry(platform::TwipsRect(4680, 2280, 1455, 375));
         cmdOK.setDefault(true);
 
         setTabOrder(&txtMess, &chkDontShowAgain);

@@ -11,11 +11,6 @@ namespace {
 constexpr int kUserNameLength = 20;
 constexpr int kPasswordLength = 50;
 
-QRect twips(int left, int top, int width, int height) {
-    return {platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top),
-            platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height)};
-}
-
 QFont arial(bool bold) {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(9.75);
@@ -47,7 +42,7 @@ frmLogOn::LogOnWindow::LogOnWindow() {
 
     framLogOnInfo.setObjectName(QStringLiteral("framLogOnInfo"));
     framLogOnInfo.setTitle(QStringLiteral("Log On Information"));
-    framLogOnInfo.setGeometry(twips(120, 0, 5055, 1335));
+    framLogOnInfo.setGeometry(platform::TwipsRect(120, 0, 5055, 1335));
     framLogOnInfo.setFont(arial(true));
 
     int index = 0;
@@ -59,15 +54,15 @@ frmLogOn::LogOnWindow::LogOnWindow() {
         label->setToolTip(boxTip);
     }
     lblLogOn0.setText(QStringLiteral("User Name"));
-    lblLogOn0.setGeometry(twips(120, 480, 1380, 255));
+    lblLogOn0.setGeometry(platform::TwipsRect(120, 480, 1380, 255));
     lblLogOn1.setText(QStringLiteral("Password"));
-    lblLogOn1.setGeometry(twips(120, 840, 1380, 255));
+    lblLogOn1.setGeometry(platform::TwipsRect(120, 840, 1380, 255));
 
     txtUserName.setObjectName(QStringLiteral("txtUserName"));
-    txtUserName.setGeometry(twips(1560, 360, 2500, 375));
+    txtUserName.setGeometry(platform::TwipsRect(1560, 360, 2500, 375));
     txtUserName.setMaxLength(kUserNameLength);
     txtPass.setObjectName(QStringLiteral("txtPass"));
-    txtPass.setGeometry(twips(1560, 720, 2500, 375));
+    txtPass.setGeometry(platform::TwipsRect(1560, 720, 2500, 375));
     txtPass.setMaxLength(kPasswordLength);
     txtPass.setEchoMode(QLineEdit::Password);
     txtPass.setStyleSheet(
@@ -79,7 +74,7 @@ frmLogOn::LogOnWindow::LogOnWindow() {
     }
 
     cmdEnterPass.setObjectName(QStringLiteral("cmdEnterPass"));
-    cmdEnterPass.setGeometry(twips(4200, 360, 735, 795));
+    cmdEnterPass.setGeometry(platform::TwipsRect(4200, 360, 735, 795));
     cmdEnterPass.setFont(arial(false));
     cmdEnterPass.setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     cmdEnterPass.setIconSize(QSize(platform::TwipsToPixelsX(480), platform::TwipsToPixelsY(480)));
@@ -91,10 +86,10 @@ frmLogOn::LogOnWindow::LogOnWindow() {
 
     cmdAddNewUser.setObjectName(QStringLiteral("cmdAddNewUser"));
     cmdAddNewUser.setText(QStringLiteral("&Add New User"));
-    cmdAddNewUser.setGeometry(twips(120, 1440, 1575, 375));
+    cmdAddNewUser.setGeometry(platform::TwipsRect(120, 1440, 1575, 375));
     cmdOK.setObjectName(QStringLiteral("cmdOK"));
     cmdOK.setText(QStringLiteral("&Ok"));
-    cmdOK.setGeometry(twips(3720, 1440, 1455, 375));
+    cmdOK.setGeometry(platform::TwipsRect(3720, 1440, 1455, 375));
     cmdOK.setDefault(true);
 
     setTabOrder(&txtUserName, &txtPass);

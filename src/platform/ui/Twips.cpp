@@ -72,4 +72,9 @@ QRect WorkAreaTwips() {
     return s != nullptr ? toTwips(s->availableGeometry()) : QRect();
 }
 
+QRect TwipsRect(int left, int top, int width, int height) {
+    return {TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
+            TwipsToPixelsY(height)};
+}
+
 }  // namespace platform

@@ -11,6 +11,8 @@ int PixelsToTwipsX(int pixels);
 int PixelsToTwipsY(int pixels);
 int TwipsToPixelsX(int twips);
 int TwipsToPixelsY(int twips);
+// A control's designed place and size in twips, as pixels.
+QRect TwipsRect(int left, int top, int width, int height);
 
 // The primary screen, and the part of it that panels and docks leave free, in twips.
 int ScreenWidthTwips();
