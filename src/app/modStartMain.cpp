@@ -9,9 +9,11 @@
 #include "core/ProgramInfo.h"
 #include "core/clsUtil.h"
 #include "navigator/frmTovrinTray.h"
+#include "platform/shell/ShellLauncher.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/OpenWithDialog.h"
 
 namespace {
 
@@ -71,7 +73,9 @@ int modStartMain::Main() {
                      qPrintable(e.description()));
         return 1;
     }
-    goUtil = std::make_unique<clsUtil>(*store, ProgramInfo::current());
+    goUtil =
+        std::make_unique<clsUtil>(*store, ProgramInfo::current(), nullptr,
+                                  platform::makeDesktopShellLauncher(platform::chooseApplication));
     const QString exe = goUtil->program().exeName;
     int exitCode = 1;
     loggedReport(ClassName(), "Public Sub Main", [&] {

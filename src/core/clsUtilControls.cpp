@@ -1,32 +1,15 @@
 #include <QComboBox>
 #include <QLabel>
-#include <QSequentialIterable>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
 
 #include "core/TextBoxAccess.h"
+#include "core/TextCleaning.h"
 #include "core/clsUtilReraise.h"
 
 namespace {
-
-QString withoutFileNameCharacters(QString text, bool pbFilePath) {
-    for (const char c : {'/', '*', '?', '"', '<', '>', '|', '\r', '\n'}) {
-        text.remove(QLatin1Char(c));
-    }
-    if (!pbFilePath) {
-        text.remove(QLatin1Char('\\'));
-        text.remove(QLatin1Char(':'));
-    }
-    return text;
-}
-
-QString withoutPercentAndBang(QString text) {
-    text.remove(QLatin1Char('%'));
-    text.remove(QLatin1Char('!'));
-    return text;
-}
 
 // Replaces the box's text by `clean` of it, keeping the caret where it was.
 template <class Clean>
@@ -80,25 +63,15 @@ void clsUtil::utUCText(QWidget* pControl) {
 
 void clsUtil::utCleanValTextBox(QWidget* pvText) const {
     replacing("Error in Public Sub utCleanValTextBox: ",
-              [&] { cleanTextBox(pvText, withoutPercentAndBang); });
-}
-
-void clsUtil::utCleanValTextBox(QString& pvText) const {
-    replacing("Error in Public Sub utCleanValTextBox: ",
-              [&] { pvText = withoutPercentAndBang(pvText); });
+              [&] { cleanTextBox(pvText, TextCleaning::withoutPercentAndBang); });
 }
 
 void clsUtil::utCleanFileFolderName(QWidget* pvText, bool pbFilePath) const {
     replacing("Error in Public Sub utCleanFileFolderName: ", [&] {
         cleanTextBox(pvText, [pbFilePath](const QString& text) {
-            return withoutFileNameCharacters(text, pbFilePath);
+            return TextCleaning::withoutFileNameCharacters(text, pbFilePath);
         });
     });
-}
-
-void clsUtil::utCleanFileFolderName(QString& pvText, bool pbFilePath) const {
-    replacing("Error in Public Sub utCleanFileFolderName: ",
-              [&] { pvText = withoutFileNameCharacters(pvText, pbFilePath); });
 }
 
 QString clsUtil::utCleanDirectory(QWidget* poTextBox) const {
@@ -118,20 +91,6 @@ void clsUtil::utSuffixLabels(const QList<QLabel*>& plblArray, qint32 plLen) cons
             }
         }
     });
-}
-
-bool clsUtil::utDynamicArraySet(const QVariant& pVarArray) const {
-    try {
-        const QMetaType type = pVarArray.metaType();
-        if (!type.isValid() || type == QMetaType::fromType<QString>() ||
-            type == QMetaType::fromType<QByteArray>() ||
-            !QMetaType::canView(type, QMetaType::fromType<QSequentialIterable>())) {
-            return false;
-        }
-        return pVarArray.value<QSequentialIterable>().size() > 0;
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 QString clsUtil::utFindCBOItem(const QString& psSearchText, const QComboBox* pCBO,

@@ -1,7 +1,6 @@
 #include "core/clsUtilReraise.h"
 #include "core/modRegistry.h"
 #include "core/modUtil.h"
-#include "core/modUtilGetPath.h"
 
 namespace {
 
@@ -27,15 +26,6 @@ void clsUtil::utSaveSetting(const QString& psAPP, const QString& psSection, cons
                             const QString& psSetting) const {
     replacing("Error in Public Sub utSaveSetting: ",
               [&] { SaveRegSetting(keyPath(psAPP, psSection), psKey, psSetting); });
-}
-
-QString clsUtil::utGetPath(const QString& psAppEXEName, const QString& psName,
-                           const QString& psMess, const QString& psFileMess,
-                           const QString& psDeFaultPath, qint64 plHwnd, const QString& psFilter,
-                           QString* psSelFile, qint32 plFlags, bool pbCenterForm,
-                           bool pbShowOpen) const {
-    return modUtil::GetPath(psAppEXEName, psName, psMess, psFileMess, psDeFaultPath, plHwnd,
-                            psFilter, psSelFile, plFlags, pbCenterForm, pbShowOpen);
 }
 
 QString clsUtil::GetRegSetting(const QString& psKeyPath, const QString& psValueName,

@@ -1,4 +1,5 @@
 #include <QLocale>
+#include <QSequentialIterable>
 #include <QStringList>
 #include <QVariant>
 
@@ -7,6 +8,7 @@
 #include "core/DateText.h"
 #include "core/NumberText.h"
 #include "core/TextBlanks.h"
+#include "core/TextCleaning.h"
 #include "core/clsUtilReraise.h"
 
 namespace {
@@ -165,4 +167,28 @@ QString clsUtil::utScrubNumeric(const QString& psScrubMe, bool pbAllowDecimal,
         }
         return kept == QStringLiteral("%") ? QString() : kept;
     });
+}
+
+void clsUtil::utCleanValTextBox(QString& pvText) const {
+    replacing("Error in Public Sub utCleanValTextBox: ",
+              [&] { pvText = TextCleaning::withoutPercentAndBang(pvText); });
+}
+
+void clsUtil::utCleanFileFolderName(QString& pvText, bool pbFilePath) const {
+    replacing("Error in Public Sub utCleanFileFolderName: ",
+              [&] { pvText = TextCleaning::withoutFileNameCharacters(pvText, pbFilePath); });
+}
+
+bool clsUtil::utDynamicArraySet(const QVariant& pVarArray) const {
+    try {
+        const QMetaType type = pVarArray.metaType();
+        if (!type.isValid() || type == QMetaType::fromType<QString>() ||
+            type == QMetaType::fromType<QByteArray>() ||
+            !QMetaType::canView(type, QMetaType::fromType<QSequentialIterable>())) {
+            return false;
+        }
+        return pVarArray.value<QSequentialIterable>().size() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
 }

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "platform/shell/ApplicationCatalog.h"
-#include "platform/shell/OpenWithDialog.h"
 #include "platform/shell/ShellTarget.h"
 
 namespace platform {
@@ -124,13 +123,16 @@ bool DesktopShellLauncher::hasDefaultApplication(const QString& file) {
     return false;
 }
 
-std::unique_ptr<ShellLauncher> makeDesktopShellLauncher() {
+std::unique_ptr<ShellLauncher> makeDesktopShellLauncher(ApplicationChooser chooser) {
+    if (!chooser) {
+        chooser = [](qint64, const QString&, const std::vector<DesktopEntry>&) {
+            return std::optional<DesktopEntry>();
+        };
+    }
     return std::make_unique<DesktopShellLauncher>(
         makeSystemProcessRunner(),
         [] { return installedApplications(applicationFolders(), QLocale::system().name()); },
-        [](qint64 ownerWindow, const QString& file, const std::vector<DesktopEntry>& apps) {
-            return chooseApplication(ownerWindow, file, apps);
-        });
+        std::move(chooser));
 }
 
 }  // namespace platform

@@ -28,10 +28,6 @@ public:
 std::unique_ptr<ProcessRunner> makeSystemProcessRunner();
 
 using ApplicationLister = std::function<std::vector<DesktopEntry>()>;
-// Asks which of `applications` should open `file`; nullopt when none was chosen.
-using ApplicationChooser = std::function<std::optional<DesktopEntry>(
-    qint64 ownerWindow, const QString& file, const std::vector<DesktopEntry>& applications)>;
-
 // Opens with xdg-open; a local file whose type has no default program is answered with
 // NoAssociation (asked of `xdg-mime query default`), and `openWith` then offers the installed
 // applications.

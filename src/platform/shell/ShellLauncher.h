@@ -3,7 +3,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/shell/DesktopEntry.h"
 
 namespace platform {
 
@@ -25,7 +30,12 @@ public:
     virtual void openWith(qint64 ownerWindow, const QString& file, const QString& workingDir) = 0;
 };
 
-// The desktop's own associations (xdg-open and the XDG MIME database).
-std::unique_ptr<ShellLauncher> makeDesktopShellLauncher();
+// Asks which of `applications` should open `file`; nullopt when none was chosen.
+using ApplicationChooser = std::function<std::optional<DesktopEntry>(
+    qint64 ownerWindow, const QString& file, const std::vector<DesktopEntry>& applications)>;
+
+// The desktop's own associations (xdg-open and the XDG MIME database). "Open with" asks
+// `chooser`; without one (a program with no windows) it opens nothing.
+std::unique_ptr<ShellLauncher> makeDesktopShellLauncher(ApplicationChooser chooser = {});
 
 }  // namespace platform

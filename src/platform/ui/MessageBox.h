@@ -19,7 +19,8 @@ struct MessageBoxRequest {
 };
 
 // Every message box of the program goes through here. An empty title shows the application
-// title.
+// title. A responder, when one is installed, answers it; else the presenter shows it; without
+// either (no windows) the box goes to standard error and answers as its close box would.
 MsgAnswer MsgBox(const QString& prompt, MsgButtons buttons = MsgButtons::OK,
                  MsgIcon icon = MsgIcon::None, const QString& title = QString());
 
@@ -27,6 +28,9 @@ const QString& ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
 using MessageBoxResponder = std::function<MsgAnswer(const MessageBoxRequest&)>;
+
+// How boxes are shown for real; see MessageBoxWindow.h for the windowed one.
+void SetMessageBoxPresenter(MessageBoxResponder presenter);
 
 // While alive, every box is handed to the responder instead of being shown.
 class ScopedMessageBoxResponder {

@@ -1,4 +1,4 @@
-#include "platform/shell/OpenWithDialog.h"
+#include "platform/ui/OpenWithDialog.h"
 
 #include <QApplication>
 #include <QDialog>
