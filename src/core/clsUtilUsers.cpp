@@ -6,8 +6,9 @@ namespace {
 const QString kUsersSection = QStringLiteral("USERS");
 const QString kKeySet = QStringLiteral("KeySet");
 const QChar kSeparator = QLatin1Char('|');
-// Stands for "no such key": a stored list never holds this control character.
-const QString kAbsent = QStringLiteral("\u0001");
+// A missing key answers each default; a stored text, whatever it holds, cannot equal both.
+const QString kAbsentOne = QStringLiteral("\u0001");
+const QString kAbsentTwo = QStringLiteral("\u0002");
 
 // Whether `left` sorts after `right`, comparing only as many characters as the shorter holds.
 bool sortsAfter(const QString& left, const QString& right) {
@@ -20,8 +21,9 @@ bool sortsAfter(const QString& left, const QString& right) {
 QStringList clsUtil::utGetUserAccounts() {
     return appending("Public Function utGetUserAccounts", [&] {
         const QString& app = program_.exeName;
-        QString keySet = store_.GetSetting(app, kUsersSection, kKeySet, kAbsent);
-        if (keySet == kAbsent) {
+        QString keySet = store_.GetSetting(app, kUsersSection, kKeySet, kAbsentOne);
+        if (keySet == kAbsentOne &&
+            store_.GetSetting(app, kUsersSection, kKeySet, kAbsentTwo) == kAbsentTwo) {
             store_.SaveSetting(app, kUsersSection, kKeySet, QString());
             keySet.clear();
         }

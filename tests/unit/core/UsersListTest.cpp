@@ -39,6 +39,21 @@ TEST_F(UsersList, ListReadsBackAsStored) {
               (QStringList{QStringLiteral("Anna"), QStringLiteral("Bob")}));
 }
 
+TEST_F(UsersList, NamesOfControlCharactersReadBackAndStayStored) {
+    const QString one = QStringLiteral("\u0001");
+    const QString two = QStringLiteral("\u0002");
+    for (const QString& keySet : {one, two, one + QLatin1Char('|') + two}) {
+        storeList(keySet);
+        EXPECT_EQ(f.util().utGetUserAccounts(), keySet.split(QLatin1Char('|')))
+            << keySet.toUtf8().toHex().constData();
+        EXPECT_EQ(storedList(), keySet) << keySet.toUtf8().toHex().constData();
+    }
+    storeList(QString());
+    ASSERT_TRUE(f.util().utAddUserAccount(one));
+    EXPECT_TRUE(f.util().utAddUserAccount(QStringLiteral("bob")));
+    EXPECT_EQ(storedList(), one + QStringLiteral("|bob"));
+}
+
 TEST_F(UsersList, AddKeepsTheListSortedAndRefusesNamesListedInAnyCase) {
     const struct {
         QString before;
