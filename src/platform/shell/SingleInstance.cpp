@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +52,11 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     [[nodiscard]] int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
 private:
     int fd_;
@@ -94,6 +99,26 @@ void ensurePrivateFolder(const QString& path) {
     }
 }
 
+[[noreturn]] void lockError(const QString& path, int err) {
+    if (err == EACCES || err == EPERM || err == EROFS) {
+        throw AppError(ErrNum::PermissionDenied, kSource,
+                       QStringLiteral("cannot create the instance lock ") + quoted(path) +
+                           QStringLiteral(": permission denied"));
+    }
+    throw AppError(ErrNum::PathFileAccessError, kSource,
+                   QStringLiteral("cannot create the instance lock ") + quoted(path) +
+                       QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)));
+}
+
+// Whether the name still leads to the file that `fd` has open: a holder that was ending may
+// have removed it after we opened it, and a lock on a removed file keeps no one out.
+bool stillNamed(int fd, const QByteArray& name) {
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 bool isPlainFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
@@ -114,10 +139,16 @@ QString InstanceLockFolder() {
 
 SingleInstance::SingleInstance(QString exeName) : exeName_(std::move(exeName)) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    if (lockFd_ >= 0) {
+        // Removed while still locked, so that no one can take a lock on the name's old file.
+        ::unlink(QFile::encodeName(lockPath_).constData());
+        ::close(lockFd_);
+    }
+}
 
 bool SingleInstance::PreviousInstanceRunning() {
-    if (lock_ && lock_->isLocked()) {
+    if (lockFd_ >= 0) {
         return false;
     }
     if (!isPlainFileName(exeName_)) {
@@ -127,23 +158,29 @@ bool SingleInstance::PreviousInstanceRunning() {
                 QStringLiteral(" is not an executable's name; no lock is named after it"));
     }
     lockPath_ = InstanceLockFolder() + QLatin1Char('/') + exeName_ + QStringLiteral(".lock");
-    lock_ = std::make_unique<QLockFile>(lockPath_);
-    // The lock lasts the program's whole life, so only a dead owner makes it stale, never its age.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) {
-        return false;
+    const QByteArray name = QFile::encodeName(lockPath_);
+    // Each pass either holds the lock, meets a live holder, or saw the file removed under it by
+    // a holder that ended; a few passes are more than any real race needs.
+    constexpr int kAttempts = 8;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        // Close-on-exec: a program we start must not keep the lock after we end.
+        Fd fd(::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.get() < 0) {
+            lockError(lockPath_, errno);
+        }
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            if (err == EWOULDBLOCK) {
+                return true;
+            }
+            lockError(lockPath_, err);
+        }
+        if (stillNamed(fd.get(), name)) {
+            lockFd_ = fd.release();
+            return false;
+        }
     }
-    switch (lock_->error()) {
-        case QLockFile::LockFailedError:
-            return true;
-        case QLockFile::PermissionError:
-            throw AppError(ErrNum::PermissionDenied, kSource,
-                           QStringLiteral("cannot create the instance lock ") + quoted(lockPath_) +
-                               QStringLiteral(": permission denied"));
-        default:
-            throw AppError(ErrNum::PathFileAccessError, kSource,
-                           QStringLiteral("cannot create the instance lock ") + quoted(lockPath_));
-    }
+    lockError(lockPath_, EAGAIN);
 }
 
 }  // namespace platform

@@ -2,15 +2,12 @@
 
 #include <QString>
 
-#include <memory>
-
-class QLockFile;
-
 namespace platform {
 
-// Tells a second start of the program from the first: the first instance takes a lock file named
-// after its executable and holds it for as long as this object lives. A lock left behind by an
-// instance that died (its process is gone) does not count. Failures raise AppError.
+// Tells a second start of the program from the first: the first instance holds a kernel lock
+// (flock) on a file named after its executable for as long as this object lives. The kernel
+// drops the lock when the process ends however it ends, so a lock file left behind by an
+// instance that died never counts, whatever it holds. Failures raise AppError.
 class SingleInstance {
 public:
     // `exeName`: the executable's base name, a plain file name.
@@ -29,7 +26,7 @@ public:
 private:
     QString exeName_;
     QString lockPath_;
-    std::unique_ptr<QLockFile> lock_;
+    int lockFd_ = -1;  // open while this object holds the lock
 };
 
 // The folder for the locks: $XDG_RUNTIME_DIR when it is a private folder of this user, else the

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -171,6 +172,57 @@ TEST_F(SingleInstanceProcesses, ALockLeftByACrashedInstanceDoesNotBlockTheNextSt
     EXPECT_EQ(next->lockFile(), lock);
     EXPECT_EQ(start(QStringLiteral("arkelo"))->answer(), "running")
         << "the new instance holds the lock in its turn";
+}
+
+// A crash between the lock file's creation and its write leaves it empty or half-written; only a
+// live holder counts, whatever the file holds, even the name of a process that does run.
+TEST_F(SingleInstanceProcesses, ALockFileWithoutALiveHolderNeverBlocksWhateverItHolds) {
+    const QString lock = runtime.path() + QStringLiteral("/arkelo.lock");
+    const QByteArray livingProcess = QByteArray::number(::getpid()) + "\n" +
+                                     QFileInfo(QStringLiteral("/proc/self/exe"))
+                                         .canonicalFilePath()
+                                         .section(QLatin1Char('/'), -1)
+                                         .toLocal8Bit() +
+                                     "\n" + QSysInfo::machineHostName().toLocal8Bit() + "\n";
+    struct Case {
+        const char* what;
+        QByteArray content;
+    };
+    const std::vector<Case> cases = {
+        {"empty", QByteArray()},
+        {"garbled", QByteArray("\x00\xff\x17 not a process\n\n\n", 20)},
+        {"half a number", "12"},
+        {"a living process", livingProcess},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile file(lock);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(c.content), c.content.size());
+        }
+        const auto first = start(QStringLiteral("arkelo"));
+        if (!first->isFirst()) {
+            ADD_FAILURE() << first->answer().constData();
+            continue;
+        }
+        EXPECT_EQ(first->lockFile(), lock);
+        EXPECT_EQ(start(QStringLiteral("arkelo"))->answer(), "running");
+        ASSERT_TRUE(first->quit());
+        EXPECT_FALSE(QFile::exists(lock));
+    }
+}
+
+TEST_F(SingleInstanceProcesses, ALiveHolderBlocksWhateverItsLockFileIsMadeToHold) {
+    const auto first = start(QStringLiteral("arkelo"));
+    ASSERT_TRUE(first->isFirst()) << first->answer().constData();
+    for (const QByteArray& content : {QByteArray(), QByteArray("999999\nother\nhost\n")}) {
+        QFile file(first->lockFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(content), content.size());
+        file.close();
+        EXPECT_EQ(start(QStringLiteral("arkelo"))->answer(), "running") << content.constData();
+    }
 }
 
 TEST_F(SingleInstanceProcesses, WithoutAPrivateRuntimeFolderTheLockIsInAPrivateTemporaryFolder) {
