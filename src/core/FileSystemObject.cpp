@@ -566,16 +566,30 @@ std::unique_ptr<QFile> FileSystemObject::openFile(const QString& path, Access ac
             mode = QIODevice::WriteOnly;
             break;
         case Access::Append:
-            flags |= O_WRONLY | O_CREAT | O_APPEND;
+            flags |= O_WRONLY | O_APPEND | O_NOFOLLOW;
             mode = QIODevice::WriteOnly | QIODevice::Append;
             break;
     }
     const QByteArray name = encoded(path);
-    FdGuard fd(::open(name.constData(), flags, 0600));
+    int opened = -1;
+    if (access == Access::Append) {
+        opened = ::open(name.constData(), flags | O_CREAT | O_EXCL, 0600);
+        if (opened < 0 && errno == EEXIST) {
+            // Non-blocking, so that a pipe planted at the name cannot hold us up.
+            opened = ::open(name.constData(), flags | O_NONBLOCK);
+        }
+    } else {
+        opened = ::open(name.constData(), flags, 0600);
+    }
+    FdGuard fd(opened);
     if (fd.get() < 0) {
         const int err = errno;
         if (err == ENOENT) {
             throw missingFile(path);
+        }
+        if (err == ELOOP && access == Access::Append) {
+            throw fsError(ErrNum::PermissionDenied,
+                          quoted(path) + QStringLiteral(" is a symbolic link; it is not written"));
         }
         throw errnoError(err, QStringLiteral("cannot open ") + quoted(path), ErrNum::FileNotFound);
     }
@@ -583,6 +597,13 @@ std::unique_ptr<QFile> FileSystemObject::openFile(const QString& path, Access ac
     if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
         throw fsError(ErrNum::PathFileAccessError,
                       quoted(path) + QStringLiteral(" is a folder, not a file"));
+    }
+    if (access == Access::Append &&
+        (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)) {
+        throw fsError(
+            ErrNum::PermissionDenied,
+            quoted(path) +
+                QStringLiteral(" is not an ordinary file of ours alone; it is not written"));
     }
     auto file = std::make_unique<QFile>(path);
     if (!file->open(fd.get(), mode, QFileDevice::AutoCloseHandle)) {

@@ -39,9 +39,11 @@ public:
     void ensurePrivateFolder(const QString& path) const;
 
     enum class Access {
-        Read,    // existing file
-        Write,   // created 0600 when new; not truncated, so that a lock can be taken first
-        Append,  // created 0600 when new
+        Read,   // existing file
+        Write,  // created 0600 when new; not truncated, so that a lock can be taken first
+        // Never through a symbolic link: a new file is created 0600 and exclusively; an
+        // existing one must be an ordinary file of ours with no other name.
+        Append,
     };
     [[nodiscard]] std::unique_ptr<QFile> openFile(const QString& path, Access access) const;
     // An exclusive advisory lock (flock); refused with 70 while another open file holds one.

@@ -1,4 +1,5 @@
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <exception>
@@ -58,11 +59,17 @@ void clsUtil::utErrorLog(const AppError& poErr, const QString& psAppName,
                 // Shows up when the file cannot be written in it.
             }
         }
+        // Reports tell what went wrong where: they go only into a private folder of ours, never
+        // through a link. A file in the folder's place fails below, where the report is opened.
+        const QFileInfo entry(folder);
+        if (entry.isDir() || entry.isSymLink()) {
+            fso.ensurePrivateFolder(folder);
+        }
         const QString path = folder + QLatin1Char('/') + program_.exeName + QLatin1Char('_') +
                              QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")) +
                              QStringLiteral("_Error.Log");
         // Two reports in the same second meet one name: the later one is appended, so the
-        // earlier one survives whole.
+        // earlier one survives whole. A link planted at the name is never followed.
         auto file = fso.openFile(path, FileSystemObject::Access::Append);
         fso.writeAll(*file, report.toLocal8Bit(), path);
         file.reset();

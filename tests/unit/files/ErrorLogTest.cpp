@@ -1,10 +1,17 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include "TestSupport.h"
 #include "core/ErrorShapes.h"
@@ -167,6 +174,86 @@ TEST_F(ErrorLog, AFileInPlaceOfTheFolderShowsTheFailureBoxAndRaisesNothing) {
     EXPECT_EQ(lines[3], QStringLiteral("Error # 76"));
     EXPECT_TRUE(lines[4].contains(logFolder())) << lines[4].toStdString();
     EXPECT_FALSE(box.prompt.contains(QStringLiteral("lost")));
+}
+
+// The names a report written in the next few seconds can take.
+QStringList reportNamesAroundNow() {
+    QStringList names;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = -2; second <= 10; ++second) {
+        names.append(QStringLiteral("arkelo_") +
+                     now.addSecs(second).toString(QStringLiteral("yyMMddHHmmss")) +
+                     QStringLiteral("_Error.Log"));
+    }
+    return names;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// A report is never written through anything planted at its name; the failure box says so.
+TEST_F(ErrorLog, ALinkPlantedAtTheReportsNameIsNeverFollowed) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString victim = elsewhere.path() + QStringLiteral("/victim");
+    const QString absent = elsewhere.path() + QStringLiteral("/absent");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("kept"), 4);
+    }
+    struct Case {
+        const char* what;
+        std::function<bool(const QString&)> plant;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a file", [&](const QString& at) { return QFile::link(victim, at); }},
+        {"a link to no file yet", [&](const QString& at) { return QFile::link(absent, at); }},
+        {"a second name of a file",
+         [&](const QString& at) {
+             return ::link(QFile::encodeName(victim).constData(),
+                           QFile::encodeName(at).constData()) == 0;
+         }},
+    };
+    ASSERT_TRUE(QDir().mkdir(logFolder()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : QDir(logFolder()).entryList(QDir::Files | QDir::System)) {
+            ASSERT_TRUE(QFile::remove(logFolder() + QLatin1Char('/') + name));
+        }
+        for (const QString& name : reportNamesAroundNow()) {
+            ASSERT_TRUE(c.plant(logFolder() + QLatin1Char('/') + name));
+        }
+        fixture.boxes.clear();
+        EXPECT_NO_THROW(log(13, QStringLiteral("planted")));
+        EXPECT_EQ(contentOf(victim), QByteArray("kept"));
+        EXPECT_FALSE(QFileInfo::exists(absent));
+        EXPECT_EQ(fixture.boxes.size(), 1U);
+        for (const platform::MessageBoxRequest& box : fixture.boxes) {
+            EXPECT_EQ(crLfLines(box.prompt).value(2), QStringLiteral("Public Sub ErrorLog"));
+        }
+    }
+}
+
+TEST_F(ErrorLog, AnOpenLogFolderIsMadePrivateAndALinkedOneIsRefused) {
+    ASSERT_TRUE(QDir().mkdir(logFolder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(logFolder()).constData(), 0777), 0);
+    log(13, QStringLiteral("tightened"));
+    EXPECT_EQ(modeOf(logFolder()), 0700U);
+    EXPECT_EQ(logFiles().size(), 1);
+    EXPECT_TRUE(fixture.boxes.empty());
+
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_TRUE(QDir(logFolder()).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), logFolder()));
+    log(13, QStringLiteral("linked"));
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    ASSERT_EQ(fixture.boxes.size(), 1U);
+    EXPECT_TRUE(fixture.boxes.front().prompt.contains(logFolder()))
+        << fixture.boxes.front().prompt.toStdString();
 }
 
 class RenamedProgramErrorLog : public ErrorLog {
