@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "core/FileSystemObject.h"
+#include "core/TextCleaning.h"
 #include "core/clsUtilReraise.h"
 
 namespace {
@@ -41,8 +42,10 @@ bool clsUtil::utShellExecute(qint64 plHwnd, const QString& pslpOperation, const 
                 throw AppError(kTempDirFailed, QStringLiteral("CreateTempDir"), error);
             }
             const QString name = lastComponent(pslpFile);
-            QString copy =
-                TempDir() + QStringLiteral("/Temp_") + psTempFileCaption + QLatin1Char('_');
+            // The caption is part of one file name: it must not lead out of the folder.
+            QString copy = TempDir() + QStringLiteral("/Temp_") +
+                           TextCleaning::withoutFileNameCharacters(psTempFileCaption, false) +
+                           QLatin1Char('_');
             if (pbUseTimeStampFileName) {
                 // The extension comes from the file's own name, never from a folder above it.
                 const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -185,6 +186,43 @@ TEST_F(UtilShell, ATimeStampedCopyTakesTheExtensionOfTheFilesOwnName) {
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^Temp_cap_-?\\d+\\.csv$")).match(name).hasMatch())
         << name.toStdString();
+}
+
+TEST_F(UtilShell, ACaptionIsCleanedToPartOfOneFileNameInTheTemporaryFolder) {
+    const QString original = files.path() + QStringLiteral("/report.txt");
+    touch(original, "report");
+    ASSERT_TRUE(util->CreateTempDir());
+    // A folder of that name would let "x/../.." climb out of the temporary folder.
+    ASSERT_TRUE(QDir(util->TempDir()).mkdir(QStringLiteral("Temp_x")));
+    struct Case {
+        QString caption;
+        bool timeStamped;
+        QString cleanedStart;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("x/../../escaped2"), false, QStringLiteral("Temp_x....escaped2_")},
+        {QStringLiteral("x/../../escaped3"), true, QStringLiteral("Temp_x....escaped3_")},
+        {QStringLiteral("/abs\\o:lute"), false, QStringLiteral("Temp_absolute_")},
+        {QStringLiteral("a*b?c\"d<e>f|g\r\nh"), false, QStringLiteral("Temp_abcdefgh_")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        record->calls.clear();
+        EXPECT_TRUE(util->utShellExecute(-1, QStringLiteral("OPEN"), original, QString(),
+                                         QStringLiteral("App.Path"), 1, true, c.timeStamped, false,
+                                         c.caption));
+        ASSERT_EQ(record->calls.size(), 1U);
+        const QFileInfo copy(record->calls.front().target);
+        EXPECT_EQ(copy.absolutePath().toStdString(), util->TempDir().toStdString());
+        EXPECT_TRUE(copy.fileName().startsWith(c.cleanedStart)) << copy.fileName().toStdString();
+        EXPECT_TRUE(copy.isFile());
+    }
+    // Nothing beside the temporary folder.
+    EXPECT_EQ(QDir(tempRoot.path())
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                  .join(QLatin1Char('|'))
+                  .toStdString(),
+              QFileInfo(util->TempDir()).fileName().toStdString());
 }
 
 TEST_F(UtilShell, ATimeStampedCopyOfAFileWithoutExtensionIsAnInvalidArgument) {
