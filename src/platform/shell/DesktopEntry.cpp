@@ -190,8 +190,10 @@ QStringList execArguments(const QStringList& arguments, const QString& file) {
             if (code == QLatin1Char('%')) {
                 expanded.append(QLatin1Char('%'));
             } else if (isFileCode(code)) {
-                expanded.append(file);
-                fileGiven = true;
+                // Inside other text ("sh -c \"cat %f\"") the file name could become code: the code
+                // stays as written, and the file comes as an argument of its own below.
+                expanded.append(QLatin1Char('%'));
+                expanded.append(code);
             }
         }
         command.append(expanded);

@@ -34,8 +34,10 @@ QString unescapeDesktopValue(const QString& value);
 // nullopt when a quote is left open or no program is named.
 std::optional<QStringList> splitExec(const QString& exec);
 
-// The command that opens `file`: the field codes %f %F %u %U become the file, %% a percent sign,
-// every other code is dropped. An Exec that asks for no file gets it as its last argument.
+// The command that opens `file`: a field code %f %F %u %U that stands as a whole argument becomes
+// the file; inside a larger argument it is left as written. %% becomes a percent sign, every
+// other code is dropped. An Exec with no whole-argument file code gets the file as its last
+// argument.
 QStringList execArguments(const QStringList& arguments, const QString& file);
 
 }  // namespace platform

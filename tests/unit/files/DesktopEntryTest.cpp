@@ -61,8 +61,14 @@ TEST(ExecLine, FieldCodesBecomeTheFileOrAreDropped) {
         {{QStringLiteral("app"), QStringLiteral("%i"), QStringLiteral("%c"), QStringLiteral("%k"),
           QStringLiteral("%U")},
          {QStringLiteral("app"), file}},
+        // Inside other text the file name could become code: the code stays as written and
+        // the file comes as an argument of its own.
         {{QStringLiteral("app"), QStringLiteral("--file=%f")},
-         {QStringLiteral("app"), QStringLiteral("--file=") + file}},
+         {QStringLiteral("app"), QStringLiteral("--file=%f"), file}},
+        {{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("cat %f %u; x%F%U")},
+         {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("cat %f %u; x%F%U"), file}},
+        {{QStringLiteral("app"), QStringLiteral("--title=%f"), QStringLiteral("%u")},
+         {QStringLiteral("app"), QStringLiteral("--title=%f"), file}},
         {{QStringLiteral("app"), QStringLiteral("100%%"), QStringLiteral("%%")},
          {QStringLiteral("app"), QStringLiteral("100%"), QStringLiteral("%"), file}},
         {{QStringLiteral("app"), QStringLiteral("--new-window")},

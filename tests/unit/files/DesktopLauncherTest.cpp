@@ -204,6 +204,19 @@ TEST_F(DesktopLauncher, OpenWithStartsTheChosenProgramWithTheFileAsItsOwnArgumen
     EXPECT_EQ(runner->started[0].workingDir, dir.path());
 }
 
+TEST_F(DesktopLauncher, OpenWithNeverPutsTheFileNameInsideAnotherArgument) {
+    const QString name = QStringLiteral("a\"; touch pwned; \".xyz");
+    make(name);
+    DesktopEntry viewer;
+    viewer.exec = QStringLiteral("sh -c \"cat %f\"");
+    chooser.answer = viewer;
+    launcher.openWith(-1, name, dir.path());
+    ASSERT_EQ(runner->started.size(), 1U);
+    EXPECT_EQ(runner->started[0].program, QStringLiteral("sh"));
+    EXPECT_EQ(runner->started[0].arguments,
+              (QStringList{QStringLiteral("-c"), QStringLiteral("cat %f"), pathOf(name)}));
+}
+
 TEST_F(DesktopLauncher, OpenWithStartsNothingWhenCancelledOrTheExecIsBroken) {
     make(QStringLiteral("a.xyz"));
     launcher.openWith(-1, QStringLiteral("a.xyz"), dir.path());
