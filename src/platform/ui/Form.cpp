@@ -83,6 +83,10 @@ void Form::Show(bool modal) {
     }
     window_->hide();
     window_->setWindowModality(Qt::ApplicationModal);
+    if (State() == WindowState::Minimized) {
+        // Shown iconic, the window would hold the program in a wait that nobody can see.
+        SetState(WindowState::Normal);
+    }
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -133,7 +137,8 @@ void Form::dropWindow() {
 }
 
 void Form::windowHidden() {
-    if (modalLoop_ != nullptr) {
+    // Minimising sends a hide event too, but the window stays shown: only the program hides it.
+    if (modalLoop_ != nullptr && !Visible()) {
         modalLoop_->quit();
     }
 }

@@ -26,9 +26,10 @@ enum class BorderStyle {
 enum class UnloadMode { ControlMenu = 0, Code = 1 };
 
 // A window object that lives for the whole run while its window is loaded and unloaded many
-// times. Showing it modally runs a nested event loop that ends when the window hides or unloads;
-// timers keep ticking in it. Unloading defers the window's destruction to the event loop, so a
-// handler still on the stack never uses a freed widget. Geometry is in twips.
+// times. Showing it modally runs a nested event loop that ends when the program hides or unloads
+// the window, not when the window is minimised; timers keep ticking in it. Unloading defers the
+// window's destruction to the event loop, so a handler still on the stack never uses a freed
+// widget. Geometry is in twips.
 class Form {
 public:
     explicit Form(QString name);
@@ -46,7 +47,8 @@ public:
 
     // Builds the window and runs Form_Load; nothing when already loaded.
     void Load();
-    // Loads when needed. A modal show returns once the window hides or unloads.
+    // Loads when needed. A modal show returns once the program hides or unloads the window; a
+    // minimised window is restored first.
     void Show(bool modal = false);
     void Hide();
     // Asks Form_QueryUnload(Code); when allowed, runs Form_Unload and drops the window.

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include "PreferencesTestSupport.h"
 #include "core/CorruptData.h"
@@ -486,6 +487,35 @@ TEST_F(PreferencesLoadTest, ModalScreenLeavesTheNavigatorAloneWhenClosed) {
     EXPECT_FALSE(prefs.IsLoaded());
     EXPECT_EQ(tray->loadTreeCalls, 0);
     EXPECT_TRUE(tray->showMeCalls.empty());
+}
+
+TEST_F(PreferencesLoadTest, MinimisingTheModalScreenKeepsItsShowRunning) {
+    const QObject steps;
+    bool modalWhileMinimised = false;
+    runModal([&](QWidget& screen) {
+        screen.showMinimized();
+        QTimer::singleShot(50, &steps, [&] {
+            modalWhileMinimised =
+                prefs.IsShownModally() && prefs.State() == platform::WindowState::Minimized;
+            prefs.SetState(platform::WindowState::Normal);
+            click("cmdCancel");
+        });
+    });
+    EXPECT_TRUE(modalWhileMinimised);
+    EXPECT_FALSE(prefs.IsLoaded());
+}
+
+TEST_F(PreferencesLoadTest, StoredMinimisedStateDoesNotOpenTheModalScreenIconic) {
+    // Left by a set-up that was minimised when the program unloaded it.
+    savePlain(QStringLiteral("_FORM_POSN"),
+              QStringLiteral("frmPreferencesPreferences _WindowState"), QStringLiteral("1"));
+    platform::WindowState shownAs = platform::WindowState::Minimized;
+    runModal([&](QWidget& screen) {
+        shownAs = prefs.State();
+        EXPECT_TRUE(screen.isVisible());
+        click("cmdCancel");
+    });
+    EXPECT_EQ(shownAs, platform::WindowState::Normal);
 }
 
 TEST_F(PreferencesLoadTest, CloseBoxAndEscUnloadLikeCancel) {

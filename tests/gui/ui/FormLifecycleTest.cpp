@@ -46,6 +46,15 @@ void later(int ms, std::function<void()> fn) {
     QTimer::singleShot(ms, qApp, std::move(fn));
 }
 
+// Steps run from the event loop that end with the object, so that none outlives its case.
+class Steps {
+public:
+    void at(int ms, std::function<void()> fn) { QTimer::singleShot(ms, &context_, std::move(fn)); }
+
+private:
+    QObject context_;
+};
+
 }  // namespace
 
 TEST(FormLifecycle, LoadsAndUnloadsManyTimesKeepingTheObject) {
@@ -74,6 +83,70 @@ TEST(FormLifecycle, ModalShowEndsWhenTheWindowHidesOrUnloads) {
     later(20, [&] { form.Unload(); });
     form.Show(true);
     EXPECT_FALSE(form.IsLoaded());
+}
+
+TEST(FormLifecycle, MinimisingDoesNotEndAModalShow) {
+    struct Case {
+        const char* what;
+        std::function<void(SampleForm&)> minimise;
+    };
+    const std::vector<Case> cases = {
+        {"showMinimized", [](SampleForm& form) { form.Window()->showMinimized(); }},
+        {"SetState", [](SampleForm& form) { form.SetState(platform::WindowState::Minimized); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SampleForm form;
+        Steps steps;
+        bool modalWhileMinimised = false;
+        bool stillShownAfterRestore = false;
+        steps.at(20, [&] { c.minimise(form); });
+        steps.at(60, [&] {
+            modalWhileMinimised =
+                form.IsShownModally() && form.State() == platform::WindowState::Minimized;
+            form.SetState(platform::WindowState::Normal);
+        });
+        steps.at(100, [&] {
+            stillShownAfterRestore = form.IsShownModally() && form.Visible();
+            form.Hide();
+        });
+        // Whatever happens above, the show ends.
+        steps.at(2000, [&] { form.Unload(); });
+        form.Show(true);
+        EXPECT_TRUE(modalWhileMinimised);
+        EXPECT_TRUE(stillShownAfterRestore);
+        EXPECT_TRUE(form.IsLoaded()) << "ended by the hide, not by the safety unload";
+        form.Unload();
+    }
+}
+
+TEST(FormLifecycle, HidingOrUnloadingAMinimisedModalWindowEndsItsShow) {
+    for (const bool unload : {false, true}) {
+        SCOPED_TRACE(unload ? "unload" : "hide");
+        SampleForm form;
+        Steps steps;
+        steps.at(20, [&] { form.SetState(platform::WindowState::Minimized); });
+        steps.at(60, [&] { unload ? (void)form.Unload() : form.Hide(); });
+        form.Show(true);
+        EXPECT_FALSE(form.IsShownModally());
+        EXPECT_EQ(form.IsLoaded(), !unload);
+        form.Unload();
+    }
+}
+
+TEST(FormLifecycle, AMinimisedWindowIsShownModallyAsANormalWindow) {
+    SampleForm form;
+    form.Load();
+    form.SetState(platform::WindowState::Minimized);
+    platform::WindowState shownAs = platform::WindowState::Minimized;
+    Steps steps;
+    steps.at(20, [&] {
+        shownAs = form.State();
+        form.Hide();
+    });
+    form.Show(true);
+    EXPECT_EQ(shownAs, platform::WindowState::Normal);
+    form.Unload();
 }
 
 TEST(FormLifecycle, TimersTickInsideModalLoopsAndMessageBoxesWithoutReentering) {
