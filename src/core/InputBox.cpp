@@ -96,7 +96,9 @@ public:
             ui_->txtInput.setText(text);
         }
     }
-    [[nodiscard]] QString Text() const { return ui_ ? ui_->txtInput.text() : QString(); }
+    // What OK accepted; "" for every other end, a hide or unload by the program included (the
+    // idle lock hides every window, and a half-typed password is no answer).
+    [[nodiscard]] QString Answer() const { return answer_; }
     void SetPasswordChar(const QString& mask) {
         if (!ui_) {
             return;
@@ -122,7 +124,10 @@ protected:
         return window;
     }
 
-    void Form_Load() override { TimerShow.SetEnabled(true); }
+    void Form_Load() override {
+        answer_.clear();
+        TimerShow.SetEnabled(true);
+    }
     void Form_Unload() override { TimerShow.SetEnabled(false); }
 
     bool Form_QueryUnload(platform::UnloadMode mode) override {
@@ -152,6 +157,9 @@ private:
     }
 
     void cmdOK_Click() {
+        if (ui_) {
+            answer_ = ui_->txtInput.text();
+        }
         loggedReport(ClassName(), "Private Sub cmdOK_Click", [] {
             if (goUtil && goUtil->userSession() != nullptr) {
                 goUtil->userSession()->SetMinInactive(0);
@@ -168,6 +176,7 @@ private:
     }
 
     QPointer<InputBoxWindow> ui_;
+    QString answer_;
     // Receives the controls' signals; its end with the box cuts them off.
     QObject handlers_;
     platform::Timer TimerShow{[this] { TimerShow_Timer(); }};
@@ -212,7 +221,7 @@ QString MyInputBox(const QString& psPrompt, const QString& psTitle, const QStrin
                 box.SetIcon(*icon);
             }
             box.Show(true);
-            QString answer = box.Text();
+            QString answer = box.Answer();
             box.Unload();
             return answer;
         },

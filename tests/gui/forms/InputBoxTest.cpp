@@ -34,10 +34,27 @@ void clickOk(const QWidget& box) {
     control<QPushButton>(box, "cmdOK").click();
 }
 
-bool boxLoaded() {
+platform::Form* loadedBox() {
     const std::vector<platform::Form*> forms = platform::Form::LoadedForms();
-    return std::any_of(forms.begin(), forms.end(),
-                       [](const platform::Form* form) { return form->Name() == kBox; });
+    const auto found = std::find_if(forms.begin(), forms.end(), [](const platform::Form* form) {
+        return form->Name() == kBox;
+    });
+    return found == forms.end() ? nullptr : *found;
+}
+
+bool boxLoaded() {
+    return loadedBox() != nullptr;
+}
+
+// What the idle lock does to every window.
+void hideEveryWindow(const QWidget& /*box*/) {
+    goUtil->utHideAllForms(platform::Form::LoadedForms());
+}
+
+void unloadByCode(const QWidget& /*box*/) {
+    if (platform::Form* box = loadedBox()) {
+        box->Unload();
+    }
 }
 
 QIcon filledIcon(Qt::GlobalColor color) {
@@ -87,6 +104,9 @@ TEST_F(InputBoxTest, AnswerDependsOnHowTheBoxIsClosed) {
         {"Esc", "abc", "", [](QWidget& box) { QTest::keyClick(&input(box), Qt::Key_Escape); }, "",
          false},
         {"close box", "abc", "", [](QWidget& box) { box.close(); }, "", false},
+        {"hidden by the program", "abc", "half", hideEveryWindow, "", false},
+        {"hidden by the program, nothing typed", "abc", "", hideEveryWindow, "", false},
+        {"unloaded by the program", "abc", "half", unloadByCode, "", false},
     };
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.what);
