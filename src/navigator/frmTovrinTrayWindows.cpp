@@ -137,7 +137,7 @@ void frmTovrinTray::PosTovrinTray(bool pbFlagMaxHeight) {
 void frmTovrinTray::LoadTree() {
     // The account tree comes with the password accounts; until then it stays empty.
     if (ui() != nullptr) {
-        ui()->CommandTree.clear();
+        ui()->CommandTree.Clear();
     }
 }
 

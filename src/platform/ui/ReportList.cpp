@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include <memory>
@@ -34,6 +35,58 @@ public:
 
 private:
     const ReportList& list_;
+};
+
+// Shows the rows and turns its clicks and keys into the list's events.
+class ReportList::View final : public QTreeWidget {
+public:
+    explicit View(ReportList& list) : QTreeWidget(&list), list_(list) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        list_.pressed_ = true;
+        const ListItem row = list_.rowOf(itemAt(event->position().toPoint()));
+        list_.pressedId_ = row.IsNull() ? 0 : row.id_;
+        QTreeWidget::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QTreeWidget::mouseReleaseEvent(event);
+        const bool pressed = list_.pressed_;
+        list_.pressed_ = false;
+        const quint64 pressedId = list_.pressedId_;
+        list_.pressedId_ = 0;
+        // A handler may delete the list, and this view with it.
+        const QPointer<ReportList> list(&list_);
+        if (pressed && pressedId != 0 && list_.items_.contains(pressedId)) {
+            Q_EMIT list_.ItemClick(ListItem(&list_, pressedId));
+        }
+        if (list.isNull()) {
+            return;
+        }
+        Q_EMIT list_.MouseUp(KeyCode::MouseButton(event->button()),
+                             KeyCode::ShiftMask(event->modifiers()));
+        if (!list.isNull() && pressed && viewport()->rect().contains(event->position().toPoint())) {
+            Q_EMIT list_.Click();
+        }
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        QTreeWidget::mouseDoubleClickEvent(event);
+        Q_EMIT list_.DblClick();
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        const QPointer<ReportList> list(&list_);
+        Q_EMIT list_.KeyDown(KeyCode::FromQt(event->key(), event->modifiers()),
+                             KeyCode::ShiftMask(event->modifiers()));
+        if (!list.isNull()) {
+            QTreeWidget::keyPressEvent(event);
+        }
+    }
+
+private:
+    ReportList& list_;
 };
 
 // ---- ListItem ----
@@ -84,7 +137,7 @@ void ListItem::SetSubItem(int index, const QString& text) const {
 }
 
 int ListItem::Index() const {
-    return list_->indexOfTopLevelItem(item()) + 1;
+    return list_->view_->indexOfTopLevelItem(item()) + 1;
 }
 
 bool ListItem::Selected() const {
@@ -95,12 +148,12 @@ void ListItem::SetSelected(bool selected) const {
     QTreeWidgetItem* row = item();
     row->setSelected(selected);
     if (selected) {
-        list_->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
+        list_->view_->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
     }
 }
 
 void ListItem::EnsureVisible() const {
-    list_->scrollToItem(item());
+    list_->view_->scrollToItem(item());
 }
 
 // ---- ReportList ----
@@ -111,20 +164,24 @@ void ReportList::requireSubItem(int index) const {
     }
 }
 
-ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false);
-    setColumnCount(1);
-    headerItem()->setText(0, QString());
-    header()->setSectionsClickable(true);
-    header()->setStretchLastSection(false);
-    connect(header(), &QHeaderView::sectionClicked, this, [this](int logical) {
+ReportList::ReportList(QWidget* parent)
+    : QWidget(parent), layout_(this), view_(std::make_unique<View>(*this)) {
+    layout_.setContentsMargins(0, 0, 0, 0);
+    layout_.addWidget(view_.get());
+    setFocusProxy(view_.get());
+    view_->setRootIsDecorated(false);
+    view_->setItemsExpandable(false);
+    view_->setUniformRowHeights(true);
+    view_->setAllColumnsShowFocus(true);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setSortingEnabled(false);
+    view_->setColumnCount(1);
+    view_->headerItem()->setText(0, QString());
+    view_->header()->setSectionsClickable(true);
+    view_->header()->setStretchLastSection(false);
+    connect(view_->header(), &QHeaderView::sectionClicked, this, [this](int logical) {
         if (logical >= 0 && logical < columnCount_) {
             Q_EMIT ColumnClick(logical + 1);
         }
@@ -141,33 +198,33 @@ void ReportList::requireColumn(int column) const {
 
 int ReportList::AddColumn(const QString& text, int widthTwips) {
     ++columnCount_;
-    setColumnCount(columnCount_);
-    headerItem()->setText(columnCount_ - 1, text);
+    view_->setColumnCount(columnCount_);
+    view_->headerItem()->setText(columnCount_ - 1, text);
     SetColumnWidth(columnCount_, widthTwips);
     return columnCount_;
 }
 
 QString ReportList::ColumnText(int column) const {
     requireColumn(column);
-    return headerItem()->text(column - 1);
+    return view_->headerItem()->text(column - 1);
 }
 
 void ReportList::SetColumnText(int column, const QString& text) {
     requireColumn(column);
-    headerItem()->setText(column - 1, text);
+    view_->headerItem()->setText(column - 1, text);
 }
 
 int ReportList::ColumnWidth(int column) const {
     requireColumn(column);
-    return isColumnHidden(column - 1) ? 0 : PixelsToTwipsX(columnWidth(column - 1));
+    return view_->isColumnHidden(column - 1) ? 0 : PixelsToTwipsX(view_->columnWidth(column - 1));
 }
 
 void ReportList::SetColumnWidth(int column, int widthTwips) {
     requireColumn(column);
     const int pixels = widthTwips > 0 ? std::max(1, TwipsToPixelsX(widthTwips)) : 0;
-    setColumnHidden(column - 1, pixels == 0);
+    view_->setColumnHidden(column - 1, pixels == 0);
     if (pixels > 0) {
-        setColumnWidth(column - 1, pixels);
+        view_->setColumnWidth(column - 1, pixels);
     }
 }
 
@@ -193,7 +250,7 @@ ListItem ReportList::AddRow(const QString& key, const QString& text) {
     row->setData(0, kKeyRole, key);
     row->setText(0, text);
     QTreeWidgetItem* added = row.get();
-    addTopLevelItem(row.release());
+    view_->addTopLevelItem(row.release());
     items_.insert(id, added);
     if (!key.isEmpty()) {
         keys_.insert(key, id);
@@ -206,14 +263,14 @@ ListItem ReportList::Row(int index) const {
     if (index < 1 || index > RowCount()) {
         ControlError::RaiseIndexOutOfBounds(objectName(), index);
     }
-    return rowOf(topLevelItem(index - 1));
+    return rowOf(view_->topLevelItem(index - 1));
 }
 
 std::vector<ListItem> ReportList::Rows() const {
     std::vector<ListItem> rows;
     rows.reserve(static_cast<std::size_t>(RowCount()));
     for (int i = 0; i < RowCount(); ++i) {
-        rows.push_back(rowOf(topLevelItem(i)));
+        rows.push_back(rowOf(view_->topLevelItem(i)));
     }
     return rows;
 }
@@ -236,20 +293,21 @@ void ReportList::RemoveRow(const QString& key) {
         pressedId_ = 0;
     }
     // Taken out of the view and freed here.
-    std::unique_ptr<QTreeWidgetItem>(takeTopLevelItem(indexOfTopLevelItem(row))).reset();
+    std::unique_ptr<QTreeWidgetItem>(view_->takeTopLevelItem(view_->indexOfTopLevelItem(row)))
+        .reset();
 }
 
 void ReportList::ClearRows() {
     items_.clear();
     keys_.clear();
     pressedId_ = 0;
-    clear();
+    view_->clear();
 }
 
 std::vector<ListItem> ReportList::SelectedRows() const {
     std::vector<ListItem> rows;
     for (int i = 0; i < RowCount(); ++i) {
-        QTreeWidgetItem* row = topLevelItem(i);
+        QTreeWidgetItem* row = view_->topLevelItem(i);
         if (row->isSelected()) {
             rows.push_back(rowOf(row));
         }
@@ -258,12 +316,12 @@ std::vector<ListItem> ReportList::SelectedRows() const {
 }
 
 ListItem ReportList::SelectedItem() const {
-    return rowOf(currentItem());
+    return rowOf(view_->currentItem());
 }
 
 void ReportList::SetSelectedItem(const ListItem& row) {
     if (row.IsNull()) {
-        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        view_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         return;
     }
     if (row.list_ != this) {
@@ -285,54 +343,15 @@ void ReportList::SetSortKey(int key) {
 
 void ReportList::SetSorted(bool sorted) {
     sorted_ = sorted;
-    header()->setSortIndicatorShown(sorted);
+    view_->header()->setSortIndicatorShown(sorted);
     applySort();
 }
 
 void ReportList::applySort() {
     if (sorted_ && columnCount_ > 0) {
-        sortItems(sortKey_, sortOrder_ == platform::SortOrder::Ascending ? Qt::AscendingOrder
-                                                                         : Qt::DescendingOrder);
-    }
-}
-
-void ReportList::mousePressEvent(QMouseEvent* event) {
-    pressed_ = true;
-    const ListItem row = rowOf(itemAt(event->position().toPoint()));
-    pressedId_ = row.IsNull() ? 0 : row.id_;
-    QTreeWidget::mousePressEvent(event);
-}
-
-void ReportList::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeWidget::mouseReleaseEvent(event);
-    const bool pressed = pressed_;
-    pressed_ = false;
-    const quint64 pressedId = pressedId_;
-    pressedId_ = 0;
-    const QPointer<ReportList> self(this);
-    if (pressed && pressedId != 0 && items_.contains(pressedId)) {
-        Q_EMIT ItemClick(ListItem(this, pressedId));
-    }
-    if (self.isNull()) {
-        return;
-    }
-    Q_EMIT MouseUp(KeyCode::MouseButton(event->button()), KeyCode::ShiftMask(event->modifiers()));
-    if (!self.isNull() && pressed && viewport()->rect().contains(event->position().toPoint())) {
-        Q_EMIT Click();
-    }
-}
-
-void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeWidget::mouseDoubleClickEvent(event);
-    Q_EMIT DblClick();
-}
-
-void ReportList::keyPressEvent(QKeyEvent* event) {
-    const QPointer<ReportList> self(this);
-    Q_EMIT KeyDown(KeyCode::FromQt(event->key(), event->modifiers()),
-                   KeyCode::ShiftMask(event->modifiers()));
-    if (!self.isNull()) {
-        QTreeWidget::keyPressEvent(event);
+        view_->sortItems(sortKey_, sortOrder_ == platform::SortOrder::Ascending
+                                       ? Qt::AscendingOrder
+                                       : Qt::DescendingOrder);
     }
 }
 

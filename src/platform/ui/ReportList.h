@@ -3,9 +3,11 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
-#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 class QTreeWidgetItem;
@@ -55,8 +57,10 @@ enum class SortOrder { Ascending = 0, Descending = 1 };
 // The report-view list: column headers with widths in twips (0 hides a column), rows with
 // unique keys (case counts; an empty key is no key), several marked rows apart from the current
 // row, and sorting by a column's text. Sorting never happens by itself: a header click only
-// raises ColumnClick, and the window decides.
-class ReportList : public QTreeWidget {
+// raises ColumnClick, and the window decides. The view that shows the rows is its own, out of
+// reach: every change goes through these members, which keep the rows, their keys and the view in
+// step.
+class ReportList : public QWidget {
     Q_OBJECT
 
 public:
@@ -76,7 +80,7 @@ public:
     // A key already in the list raises an AppError and adds nothing. While sorting is on, the
     // row takes its place in the order.
     ListItem AddRow(const QString& key, const QString& text);
-    [[nodiscard]] int RowCount() const { return topLevelItemCount(); }
+    [[nodiscard]] int RowCount() const { return static_cast<int>(items_.size()); }
     // Rows in display order from 1; a number outside raises an AppError.
     [[nodiscard]] ListItem Row(int index) const;
     [[nodiscard]] std::vector<ListItem> Rows() const;
@@ -111,15 +115,10 @@ Q_SIGNALS:
     // The column's number, from 1.
     void ColumnClick(int column);
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     friend class ListItem;
     class RowItem;
+    class View;
     [[nodiscard]] QTreeWidgetItem* itemOf(quint64 id) const;
     ListItem rowOf(const QTreeWidgetItem* item) const;
     void requireColumn(int column) const;
@@ -135,6 +134,9 @@ private:
     bool sorted_ = false;
     quint64 pressedId_ = 0;
     bool pressed_ = false;
+    QVBoxLayout layout_;
+    // Last, so that it goes first: what it signals while it goes finds the rest still there.
+    std::unique_ptr<View> view_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -17,6 +18,53 @@ constexpr int kIdRole = Qt::UserRole + 1;
 const QString kNodeName = QStringLiteral("tree node");
 
 }  // namespace
+
+// Shows the nodes and turns its clicks and keys into the tree's events.
+class TreeView::View final : public QTreeWidget {
+public:
+    explicit View(TreeView& tree) : QTreeWidget(&tree), tree_(tree) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        tree_.pressed_ = true;
+        const TreeNode node = tree_.nodeOf(itemAt(event->position().toPoint()));
+        tree_.pressedId_ = node.IsNull() ? 0 : node.id_;
+        QTreeWidget::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QTreeWidget::mouseReleaseEvent(event);
+        const bool pressed = tree_.pressed_;
+        tree_.pressed_ = false;
+        const quint64 pressedId = tree_.pressedId_;
+        tree_.pressedId_ = 0;
+        // A handler may delete the tree, and this view with it.
+        const QPointer<TreeView> tree(&tree_);
+        if (pressed && pressedId != 0 && tree_.data(pressedId) != nullptr) {
+            Q_EMIT tree_.NodeClick(TreeNode(&tree_, pressedId));
+        }
+        if (tree.isNull()) {
+            return;
+        }
+        Q_EMIT tree_.MouseUp(KeyCode::MouseButton(event->button()),
+                             KeyCode::ShiftMask(event->modifiers()));
+        if (!tree.isNull() && pressed && viewport()->rect().contains(event->position().toPoint())) {
+            Q_EMIT tree_.Click();
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        const QPointer<TreeView> tree(&tree_);
+        Q_EMIT tree_.KeyDown(KeyCode::FromQt(event->key(), event->modifiers()),
+                             KeyCode::ShiftMask(event->modifiers()));
+        if (!tree.isNull()) {
+            QTreeWidget::keyPressEvent(event);
+        }
+    }
+
+private:
+    TreeView& tree_;
+};
 
 // ---- TreeNode ----
 
@@ -97,7 +145,7 @@ bool TreeNode::Selected() const {
 void TreeNode::SetSelected(bool selected) const {
     QTreeWidgetItem* node = item();
     if (selected) {
-        tree_->setCurrentItem(node);
+        tree_->view_->setCurrentItem(node);
         node->setSelected(true);
     } else {
         node->setSelected(false);
@@ -109,23 +157,27 @@ void TreeNode::EnsureVisible() const {
     for (QTreeWidgetItem* up = node->parent(); up != nullptr; up = up->parent()) {
         up->setExpanded(true);
     }
-    tree_->scrollToItem(node);
+    tree_->view_->scrollToItem(node);
 }
 
 // ---- TreeView ----
 
-TreeView::TreeView(QWidget* parent) : QTreeWidget(parent) {
-    setHeaderHidden(true);
-    setColumnCount(1);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setUniformRowHeights(true);
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+TreeView::TreeView(QWidget* parent)
+    : QWidget(parent), layout_(this), view_(std::make_unique<View>(*this)) {
+    layout_.setContentsMargins(0, 0, 0, 0);
+    layout_.addWidget(view_.get());
+    setFocusProxy(view_.get());
+    view_->setHeaderHidden(true);
+    view_->setColumnCount(1);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setUniformRowHeights(true);
+    connect(view_.get(), &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         if (const TreeNode node = nodeOf(item); !node.IsNull()) {
             Q_EMIT Expand(node);
         }
     });
-    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+    connect(view_.get(), &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
         if (const TreeNode node = nodeOf(item); !node.IsNull()) {
             Q_EMIT Collapse(node);
         }
@@ -168,7 +220,7 @@ TreeNode TreeView::AddNode(const TreeNode& parent, const QString& key, const QSt
     if (parentItem != nullptr) {
         parentItem->addChild(item.release());
     } else {
-        addTopLevelItem(item.release());
+        view_->addTopLevelItem(item.release());
     }
     NodeData& node = nodes_[id];
     node.item = added;
@@ -185,7 +237,7 @@ void TreeView::Clear() {
     nodes_.clear();
     keys_.clear();
     pressedId_ = 0;
-    clear();
+    view_->clear();
 }
 
 std::vector<TreeNode> TreeView::Nodes() const {
@@ -202,7 +254,7 @@ TreeNode TreeView::FindNode(const QString& key) const {
 }
 
 TreeNode TreeView::SelectedItem() const {
-    return nodeOf(currentItem());
+    return nodeOf(view_->currentItem());
 }
 
 void TreeView::SetImageList(const ImageList* images) {
@@ -222,41 +274,6 @@ void TreeView::showImage(NodeData& node) const {
 void TreeView::refreshImages() {
     for (auto& entry : nodes_) {
         showImage(entry.second);
-    }
-}
-
-void TreeView::mousePressEvent(QMouseEvent* event) {
-    pressed_ = true;
-    const TreeNode node = nodeOf(itemAt(event->position().toPoint()));
-    pressedId_ = node.IsNull() ? 0 : node.id_;
-    QTreeWidget::mousePressEvent(event);
-}
-
-void TreeView::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeWidget::mouseReleaseEvent(event);
-    const bool pressed = pressed_;
-    pressed_ = false;
-    const quint64 pressedId = pressedId_;
-    pressedId_ = 0;
-    const QPointer<TreeView> self(this);
-    if (pressed && pressedId != 0 && data(pressedId) != nullptr) {
-        Q_EMIT NodeClick(TreeNode(this, pressedId));
-    }
-    if (self.isNull()) {
-        return;
-    }
-    Q_EMIT MouseUp(KeyCode::MouseButton(event->button()), KeyCode::ShiftMask(event->modifiers()));
-    if (!self.isNull() && pressed && viewport()->rect().contains(event->position().toPoint())) {
-        Q_EMIT Click();
-    }
-}
-
-void TreeView::keyPressEvent(QKeyEvent* event) {
-    const QPointer<TreeView> self(this);
-    Q_EMIT KeyDown(KeyCode::FromQt(event->key(), event->modifiers()),
-                   KeyCode::ShiftMask(event->modifiers()));
-    if (!self.isNull()) {
-        QTreeWidget::keyPressEvent(event);
     }
 }
 

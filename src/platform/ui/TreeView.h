@@ -3,10 +3,12 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
-#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class QTreeWidgetItem;
@@ -62,7 +64,9 @@ private:
 
 // The tree control. Node keys are unique (case counts); an empty key is no key.
 // A click raises NodeClick (when it hit a node), then MouseUp, then Click.
-class TreeView : public QTreeWidget {
+// The view that shows the nodes is its own, out of reach: every change goes through these
+// members, which keep the nodes, their keys and the view in step.
+class TreeView : public QWidget {
     Q_OBJECT
 
 public:
@@ -97,13 +101,9 @@ Q_SIGNALS:
     void Expand(const platform::TreeNode& node);
     void Collapse(const platform::TreeNode& node);
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     friend class TreeNode;
+    class View;
     struct NodeData {
         QTreeWidgetItem* item = nullptr;
         QString key;
@@ -126,6 +126,9 @@ private:
     // on this control is pending.
     quint64 pressedId_ = 0;
     bool pressed_ = false;
+    QVBoxLayout layout_;
+    // Last, so that it goes first: what it signals while it goes finds the rest still there.
+    std::unique_ptr<View> view_;
 };
 
 }  // namespace platform

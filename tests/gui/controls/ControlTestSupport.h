@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QTreeWidget>
 #include <QtGlobal>
 
 #include <functional>
+#include <stdexcept>
+#include <type_traits>
 
 #include "platform/error/AppError.h"
 
@@ -21,3 +24,28 @@ inline AppError errorOf(const std::function<void()>& action) {
 inline qint32 errorNumberOf(const std::function<void()>& action) {
     return errorOf(action).number();
 }
+
+// The view a tree or list control shows its items in, which only the control itself changes.
+// Tests look inside to find where an item shows, to click it as the user would.
+template <class Control>
+QTreeWidget& viewOf(const Control& control) {
+    auto* view = control.template findChild<QTreeWidget*>();
+    if (view == nullptr) {
+        throw std::runtime_error("the control shows no view");
+    }
+    return *view;
+}
+
+// Whether callers could change a control's items behind its books: through Qt's own item
+// members, or by taking the control for an item view.
+template <class Control>
+concept ReachesAroundItsBooks = std::is_convertible_v<Control*, QAbstractItemView*> ||
+    requires(Control& control) {
+    control.clear();
+} || requires(Control& control) {
+    control.takeTopLevelItem(0);
+} || requires(Control& control) {
+    control.invisibleRootItem();
+} || requires(Control& control) {
+    control.model();
+};

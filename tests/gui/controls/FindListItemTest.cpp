@@ -155,7 +155,10 @@ protected:
         return rows;
     }
 
-    [[nodiscard]] bool listHasFocus() const { return host.Window()->focusWidget() == list; }
+    [[nodiscard]] bool listHasFocus() const {
+        const QWidget* focus = host.Window()->focusWidget();
+        return focus != nullptr && (focus == list || list->isAncestorOf(focus));
+    }
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ControlTestSupport.h"
 #include "platform/ui/ReportList.h"
 #include "platform/ui/TreeView.h"
 
@@ -50,7 +51,7 @@ void expectKeyCodes(Control& control) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
     for (const KeyCase& c : kCases) {
         seen.clear();
-        QTest::keyPress(&control, c.key, c.modifiers);
+        QTest::keyPress(&viewOf(control), c.key, c.modifiers);
         // Modifier keys come first with their own numbers; the key itself comes last.
         ASSERT_FALSE(seen.empty()) << c.code;
         EXPECT_EQ(seen.back(), std::make_pair(c.code, c.shift)) << "expected key " << c.code;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include "ControlTestSupport.h"
 #include "platform/error/AppError.h"
@@ -74,7 +77,7 @@ protected:
     }
 
     QPoint centreOfRow(int index) {
-        return list.visualItemRect(list.topLevelItem(index - 1)).center();
+        return viewOf(list).visualItemRect(viewOf(list).topLevelItem(index - 1)).center();
     }
 
     // What the two list screens do on a header click.
@@ -95,16 +98,16 @@ TEST_F(ListFixture, ColumnsKeepTextAndTwipsAndWidthZeroHidesAColumn) {
     EXPECT_EQ(list.ColumnCount(), 3);
     EXPECT_EQ(list.ColumnText(2), QStringLiteral("Name"));
     EXPECT_EQ(list.ColumnWidth(1), 0);
-    EXPECT_TRUE(list.isColumnHidden(0));
+    EXPECT_TRUE(viewOf(list).isColumnHidden(0));
     EXPECT_EQ(list.ColumnWidth(2), 2400);
     EXPECT_EQ(list.ColumnWidth(3), 1440);
-    EXPECT_FALSE(list.isColumnHidden(2));
+    EXPECT_FALSE(viewOf(list).isColumnHidden(2));
 
     list.SetColumnWidth(3, 0);
-    EXPECT_TRUE(list.isColumnHidden(2));
+    EXPECT_TRUE(viewOf(list).isColumnHidden(2));
     EXPECT_EQ(list.ColumnWidth(3), 0);
     list.SetColumnWidth(1, 1440);
-    EXPECT_FALSE(list.isColumnHidden(0));
+    EXPECT_FALSE(viewOf(list).isColumnHidden(0));
     EXPECT_EQ(list.ColumnWidth(1), 1440);
 
     for (int column : {0, 4}) {
@@ -156,6 +159,31 @@ TEST_F(ListFixture, RemoveByKeyRenumbersAndLeavesTheOldRowUnusable) {
     EXPECT_EQ(list.RowCount(), 4) << "a removed key can be used again";
 }
 
+static_assert(!ReachesAroundItsBooks<ReportList>, "only the list's own members change its rows");
+
+TEST_F(ListFixture, ClearedRowsFailClearlyAndTheirKeysAreFreeAgain) {
+    const ListItem old = list.FindRow(QStringLiteral("k3"));
+    old.SetSelected(true);
+    list.ClearRows();
+    EXPECT_EQ(list.RowCount(), 0);
+    EXPECT_TRUE(list.Rows().empty());
+    EXPECT_EQ(viewOf(list).topLevelItemCount(), 0);
+    EXPECT_TRUE(list.SelectedRows().empty());
+    EXPECT_TRUE(list.SelectedItem().IsNull());
+    EXPECT_TRUE(list.FindRow(QStringLiteral("k3")).IsNull());
+    EXPECT_FALSE(old.IsValid());
+    EXPECT_EQ(errorNumberOf([&] { (void)old.Text(); }), platform::ControlError::ControlDeleted);
+    EXPECT_EQ(errorNumberOf([&] { (void)list.Row(1); }), platform::ControlError::IndexOutOfBounds);
+    EXPECT_EQ(list.ColumnCount(), 3) << "the columns stay";
+
+    add(QStringLiteral("k3"), QStringLiteral("Alpha"), QStringLiteral("Bea"));
+    add(QStringLiteral("k1"), QStringLiteral("bank"), QStringLiteral("zoe"));
+    EXPECT_EQ(keysInOrder(), (QStringList{QStringLiteral("k3"), QStringLiteral("k1")}));
+    EXPECT_EQ(list.FindRow(QStringLiteral("k3")).Index(), 1);
+    EXPECT_FALSE(list.FindRow(QStringLiteral("k3")) == old)
+        << "a new row is not the old one, even under the same key";
+}
+
 TEST_F(ListFixture, MarkedRowsAreKeptApartFromTheCurrentRow) {
     EXPECT_TRUE(list.SelectedItem().IsNull());
     list.Row(1).SetSelected(true);
@@ -183,11 +211,11 @@ TEST_F(ListFixture, MarkedRowsAreKeptApartFromTheCurrentRow) {
 
 TEST_F(ListFixture, ClicksMarkRowsAsTheUserExpects) {
     showList();
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, centreOfRow(2));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, centreOfRow(4));
+    QTest::mouseClick(viewOf(list).viewport(), Qt::LeftButton, Qt::NoModifier, centreOfRow(2));
+    QTest::mouseClick(viewOf(list).viewport(), Qt::LeftButton, Qt::ControlModifier, centreOfRow(4));
     EXPECT_EQ(markedKeys(), (QStringList{QStringLiteral("k2"), QStringLiteral("k4")}));
     EXPECT_EQ(list.SelectedItem().Key(), QStringLiteral("k4"));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, centreOfRow(1));
+    QTest::mouseClick(viewOf(list).viewport(), Qt::LeftButton, Qt::NoModifier, centreOfRow(1));
     EXPECT_EQ(markedKeys(), QStringList{QStringLiteral("k1")});
 }
 
@@ -216,7 +244,7 @@ TEST_F(ListFixture, SortingByAColumnsTextIgnoresCaseAndFollowsOrderAndKey) {
 
 TEST_F(ListFixture, HeaderClicksOnlyReportTheColumnAndTheWindowTogglesTheOrder) {
     showList();
-    QHeaderView* header = list.header();
+    QHeaderView* header = viewOf(list).header();
     const auto clickHeader = [&](int column) {
         const int x =
             header->sectionViewportPosition(column - 1) + header->sectionSize(column - 1) / 2;
@@ -242,21 +270,32 @@ TEST_F(ListFixture, HeaderClicksOnlyReportTheColumnAndTheWindowTogglesTheOrder) 
 
 TEST_F(ListFixture, ARowClickRaisesItemClickMouseUpThenClick) {
     showList();
-    QTest::mouseClick(list.viewport(), Qt::RightButton, Qt::NoModifier, centreOfRow(3));
+    QTest::mouseClick(viewOf(list).viewport(), Qt::RightButton, Qt::NoModifier, centreOfRow(3));
     EXPECT_EQ(events,
               (std::vector<QString>{QStringLiteral("ItemClick k3"), QStringLiteral("MouseUp 2 0"),
                                     QStringLiteral("Click")}));
     events.clear();
-    const QPoint below(10, list.viewport()->height() - 5);
-    ASSERT_EQ(list.itemAt(below), nullptr);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    const QPoint below(10, viewOf(list).viewport()->height() - 5);
+    ASSERT_EQ(viewOf(list).itemAt(below), nullptr);
+    QTest::mouseClick(viewOf(list).viewport(), Qt::LeftButton, Qt::NoModifier, below);
     EXPECT_EQ(events,
               (std::vector<QString>{QStringLiteral("MouseUp 1 0"), QStringLiteral("Click")}));
     events.clear();
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, centreOfRow(2));
+    QTest::mouseDClick(viewOf(list).viewport(), Qt::LeftButton, Qt::NoModifier, centreOfRow(2));
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(std::count(events.begin(), events.end(), QStringLiteral("DblClick")), 1);
     EXPECT_EQ(list.SelectedItem().Key(), QStringLiteral("k2"));
+}
+
+TEST_F(ListFixture, TheTipSetOnTheListShowsOverItsRows) {
+    showList();
+    list.setToolTip(QStringLiteral("Sort By Name Descending"));
+    QWidget* rows = viewOf(list).viewport();
+    const QPoint at = centreOfRow(2);
+    QHelpEvent hover(QEvent::ToolTip, at, rows->mapToGlobal(at));
+    QApplication::sendEvent(rows, &hover);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Sort By Name Descending"));
+    QToolTip::hideText();
 }
 
 TEST_F(ListFixture, ScrollIntoViewBringsAFarRowIntoTheViewport) {
@@ -265,9 +304,9 @@ TEST_F(ListFixture, ScrollIntoViewBringsAFarRowIntoTheViewport) {
         list.AddRow(QStringLiteral("f%1").arg(i), QStringLiteral("filler"));
     }
     const ListItem far = list.FindRow(QStringLiteral("f290"));
-    ASSERT_FALSE(list.viewport()->rect().intersects(
-        list.visualItemRect(list.topLevelItem(far.Index() - 1))));
+    ASSERT_FALSE(viewOf(list).viewport()->rect().intersects(
+        viewOf(list).visualItemRect(viewOf(list).topLevelItem(far.Index() - 1))));
     far.EnsureVisible();
-    EXPECT_TRUE(list.viewport()->rect().intersects(
-        list.visualItemRect(list.topLevelItem(far.Index() - 1))));
+    EXPECT_TRUE(viewOf(list).viewport()->rect().intersects(
+        viewOf(list).visualItemRect(viewOf(list).topLevelItem(far.Index() - 1))));
 }

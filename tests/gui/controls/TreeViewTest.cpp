@@ -62,9 +62,9 @@ protected:
 
 QPoint centreOfNode(TreeView& tree, const TreeNode& node) {
     node.EnsureVisible();
-    for (QTreeWidgetItemIterator it(&tree); *it != nullptr; ++it) {
+    for (QTreeWidgetItemIterator it(&viewOf(tree)); *it != nullptr; ++it) {
         if ((*it)->text(0) == node.Text()) {
-            return tree.visualItemRect(*it).center();
+            return viewOf(tree).visualItemRect(*it).center();
         }
     }
     return {};
@@ -112,10 +112,17 @@ TEST_F(TreeFixture, DuplicateKeyFailsAndAddsNothing) {
     EXPECT_EQ(tree.NodeCount(), 8);
 }
 
+static_assert(!ReachesAroundItsBooks<TreeView>, "only the tree's own members change its nodes");
+
 TEST_F(TreeFixture, ClearedNodesFailClearlyAndTheirKeysAreFreeAgain) {
     const TreeNode old = account;
+    userName.SetSelected(true);
     tree.Clear();
     EXPECT_EQ(tree.NodeCount(), 0);
+    EXPECT_TRUE(tree.Nodes().empty());
+    EXPECT_EQ(viewOf(tree).topLevelItemCount(), 0);
+    EXPECT_TRUE(tree.SelectedItem().IsNull());
+    EXPECT_TRUE(tree.FindNode(QStringLiteral("arkelo|PA_Name|Bank")).IsNull());
     EXPECT_FALSE(old.IsValid());
     EXPECT_EQ(errorNumberOf([&] { (void)old.Text(); }), platform::ControlError::ControlDeleted);
     EXPECT_EQ(errorNumberOf([] { (void)TreeNode().Text(); }),
@@ -155,7 +162,7 @@ TEST_F(TreeFixture, ScrollIntoViewExpandsEveryAncestor) {
     EXPECT_EQ(std::count(events.begin(), events.end(), QStringLiteral("Expand arkelo")), 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), QStringLiteral("Expand Bank")), 1);
     const QPoint centre = centreOfNode(tree, deep);
-    EXPECT_TRUE(tree.viewport()->rect().contains(centre));
+    EXPECT_TRUE(viewOf(tree).viewport()->rect().contains(centre));
 }
 
 TEST_F(TreeFixture, SelectingFromCodeMakesTheSelectedNodeWithoutClickEvents) {
@@ -186,7 +193,7 @@ TEST_F(TreeFixture, AClickRaisesNodeClickMouseUpThenClickForEitherButton) {
     for (const auto& c : cases) {
         const QPoint at = centreOfNode(tree, password);
         events.clear();
-        QTest::mouseClick(tree.viewport(), c.button, c.modifiers, at);
+        QTest::mouseClick(viewOf(tree).viewport(), c.button, c.modifiers, at);
         EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("NodeClick 2. Password"), c.mouseUp,
                                                 QStringLiteral("Click")}))
             << qPrintable(c.mouseUp);
@@ -197,16 +204,16 @@ TEST_F(TreeFixture, ALeftClickSelectsTheNodeBeforeClickRuns) {
     showTree();
     TreeNode selectedAtClick;
     QObject::connect(&tree, &TreeView::Click, [&] { selectedAtClick = tree.SelectedItem(); });
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
+    QTest::mouseClick(viewOf(tree).viewport(), Qt::LeftButton, Qt::NoModifier,
                       centreOfNode(tree, accounts));
     EXPECT_EQ(selectedAtClick, accounts);
 }
 
 TEST_F(TreeFixture, AClickBesideTheNodesRaisesNoNodeClick) {
     showTree();
-    const QPoint below(10, tree.viewport()->height() - 5);
-    ASSERT_EQ(tree.itemAt(below), nullptr);
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    const QPoint below(10, viewOf(tree).viewport()->height() - 5);
+    ASSERT_EQ(viewOf(tree).itemAt(below), nullptr);
+    QTest::mouseClick(viewOf(tree).viewport(), Qt::LeftButton, Qt::NoModifier, below);
     EXPECT_EQ(events,
               (std::vector<QString>{QStringLiteral("MouseUp 1 0"), QStringLiteral("Click")}));
 }
@@ -217,7 +224,8 @@ TEST_F(TreeFixture, AHandlerThatRebuildsTheTreeDuringNodeClickLeavesNoStaleNode)
         tree.Clear();
         tree.AddNode({}, QStringLiteral("arkelo"), QStringLiteral("arkelo"));
     });
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, centreOfNode(tree, prefs));
+    QTest::mouseClick(viewOf(tree).viewport(), Qt::LeftButton, Qt::NoModifier,
+                      centreOfNode(tree, prefs));
     EXPECT_EQ(events.back(), QStringLiteral("Click"));
     EXPECT_EQ(tree.NodeCount(), 1);
 }
@@ -225,7 +233,7 @@ TEST_F(TreeFixture, AHandlerThatRebuildsTheTreeDuringNodeClickLeavesNoStaleNode)
 TEST_F(TreeFixture, ImageNumbersPickPicturesOfTheImageList) {
     platform::ImageList images;
     tree.SetImageList(&images);
-    QTreeWidgetItem* rootItem = tree.topLevelItem(0);
+    QTreeWidgetItem* rootItem = viewOf(tree).topLevelItem(0);
     EXPECT_TRUE(rootItem->icon(0).isNull()) << "picture 2 is not there yet";
     for (const QColor colour : {Qt::red, Qt::green, Qt::blue}) {
         QPixmap picture(16, 16);

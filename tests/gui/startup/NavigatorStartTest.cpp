@@ -279,6 +279,22 @@ TEST_F(NavigatorStart, TheAdministratorFlagEnablesTheAdminMenu) {
     EXPECT_TRUE(static_cast<TovrinTrayWindow*>(navigator.Window())->mnuAdmin.isEnabled());
 }
 
+TEST_F(NavigatorStart, RebuildingTheTreeLeavesNoStaleNode) {
+    addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+    auto driver = answerLogOn(QStringLiteral("ann"), QStringLiteral("pw1"));
+    frmTovrinTray& navigator = load();
+    platform::TreeView& tree = static_cast<TovrinTrayWindow*>(navigator.Window())->CommandTree;
+    const QString key = QStringLiteral("arkelo|PA_Name|Bank");
+    for (int rebuild = 1; rebuild <= 2; ++rebuild) {
+        SCOPED_TRACE(rebuild);
+        EXPECT_NO_THROW(tree.AddNode({}, key, QStringLiteral("Bank")));
+        navigator.LoadTree();
+        EXPECT_EQ(tree.NodeCount(), 0);
+        EXPECT_TRUE(tree.Nodes().empty());
+        EXPECT_TRUE(tree.FindNode(key).IsNull());
+    }
+}
+
 TEST_F(NavigatorStart, AnInstallFolderOnRecordIsKept) {
     addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
     f.store().SaveSetting(kApp, QStringLiteral("Dir"), QStringLiteral("INSTALL_DIR"),
