@@ -90,6 +90,11 @@ protected:
     void createFirstUser() {
         first = startArkelo();
         ASSERT_TRUE(confirm(QStringLiteral("arkelo Preferences Set up")));
+        completeSetUp();
+    }
+
+    // Fills in the first-run "Preferences" and saves it, then ends the program.
+    void completeSetUp() {
         ASSERT_TRUE(activate(QStringLiteral("Preferences")));
         // First name, last name, user name, then the password button with its two boxes.
         ASSERT_TRUE(keyboard->type(QStringLiteral("Ann\tLee\t") + kUser + QStringLiteral("\t ")));
@@ -150,6 +155,22 @@ TEST_F(StartupE2E, TheFirstUserIsCreatedEncipheredAsTheAdministrator) {
     EXPECT_EQ(home.store().GetSetting(home.app(), kUser + QStringLiteral("_GENERAL"),
                                       QStringLiteral("User_FIRST_NAME")),
               QStringLiteral("Ann"));
+}
+
+TEST_F(StartupE2E, MinimisingTheFirstRunPreferencesKeepsTheSetUpWaiting) {
+    first = startArkelo();
+    ASSERT_TRUE(confirm(QStringLiteral("arkelo Preferences Set up")));
+    const qint64 preferences = desktop->waitForWindow(QStringLiteral("Preferences"), 20000);
+    ASSERT_NE(preferences, 0);
+    ASSERT_TRUE(Iconify(preferences));
+    ASSERT_TRUE(waitFor([&] { return desktop->windows().IsMinimized(preferences); }));
+    EXPECT_FALSE(waitFor([&] { return !first->running(); }, 3000))
+        << "minimising the set-up ended the program";
+    ASSERT_TRUE(first->running());
+
+    ASSERT_TRUE(desktop->windows().Restore(preferences));
+    completeSetUp();
+    EXPECT_EQ(home.users(), QStringList{kUser});
 }
 
 TEST_F(StartupE2E, TheNextStartAcceptsOnlyTheRightLogOnAndASecondStartBringsItForward) {

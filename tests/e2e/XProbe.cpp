@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 qint64 ActiveWindow() {
     Display* display = XOpenDisplay(nullptr);
@@ -25,6 +26,18 @@ qint64 ActiveWindow() {
     }
     XCloseDisplay(display);
     return window;
+}
+
+bool Iconify(qint64 window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    const bool sent =
+        XIconifyWindow(display, static_cast<Window>(window), DefaultScreen(display)) != 0;
+    XSync(display, False);
+    XCloseDisplay(display);
+    return sent;
 }
 
 KillableConnection::KillableConnection() {

@@ -8,6 +8,9 @@
 
 // Looks at the display from a connection of its own, apart from the one under test.
 qint64 ActiveWindow();
+// Asks the window manager to minimise the window, as its title bar button would; answers whether
+// the request was sent.
+bool Iconify(qint64 window);
 
 // A window system on a connection that the test then has the server close, as when the X
 // server kills the client.
