@@ -26,7 +26,7 @@ inline qint32 errorNumberOf(const std::function<void()>& action) {
 }
 
 // The view a tree or list control shows its items in, which only the control itself changes.
-// Tests look inside to find where an item shows, to click it as the user would.
+// Tests look inside to see how an item shows and where, to click it as the user would.
 template <class Control>
 QTreeWidget& viewOf(const Control& control) {
     auto* view = control.template findChild<QTreeWidget*>();
