@@ -1,11 +1,11 @@
 #include "accounts/AccountLimits.h"
 
 #include "accounts/AccountText.h"
+#include "core/TextCipher.h"
 
 namespace accounts {
 namespace {
 
-const QString kEscapedNoBreakSpace = QStringLiteral("\u00F1\u00D1\u00B6");
 const QString kHalfEscape = QStringLiteral("\u00F1\u00D1");
 
 }  // namespace
@@ -26,10 +26,10 @@ std::optional<StoreRefusal> cannotStore(AccountField field, const QString& value
                                      "the stored fields")
                           .arg(kReadFieldSeparator.left(3)));
     }
-    if (value.contains(kEscapedNoBreakSpace)) {
+    if (value.contains(TextCipher::kEscapedNoBreakSpace)) {
         return refuse(StoreLimit::EscapedNoBreakSpace,
                       QStringLiteral("holds \"%1\", which would read back as a no-break space")
-                          .arg(kEscapedNoBreakSpace));
+                          .arg(TextCipher::kEscapedNoBreakSpace));
     }
     if (const QString delimiter = KeyDelimiter(AccountKeyName(key)); value.contains(delimiter)) {
         return refuse(StoreLimit::OwnKeyDelimiter,
