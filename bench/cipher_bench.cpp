@@ -24,23 +24,81 @@ struct Installation {
 
 const QString kSection = QStringLiteral("ann_SECURITY");
 
-void BM_EncodeKeyName(benchmark::State& state) {
+// The plain text of one account as the account store writes it: eight tagged fields (a name,
+// a user name, an address, a 20-character password and a 300-character note among them),
+// joined by the field separator. It enciphers to about 8,700 characters.
+QString accountText() {
+    const QString key = QStringLiteral("20240131123456");
+    QString note;
+    while (note.size() < 300) {
+        note +=
+            QStringLiteral("Security question: first pet's name. Recovery codes kept offline. ");
+    }
+    note.truncate(300);
+    const QStringList fields = {
+        QStringLiteral("PA_") + key + key,
+        QStringLiteral("PA_Name_") + key + QStringLiteral("Example account 0001"),
+        QStringLiteral("PA_URL_") + key + QStringLiteral("https://www.example.com/login"),
+        QStringLiteral("PA_UserName_") + key + QStringLiteral("user.name@example.com"),
+        QStringLiteral("PA_Password_") + key + QStringLiteral("x7#Kq2!vR9@mZ4$tL8pW"),
+        QStringLiteral("PA_Notes_") + key + note,
+        QStringLiteral("PA_DateCreated_") + key + QStringLiteral("2024 01/31 12:34:56"),
+        QStringLiteral("PA_DateModified_") + key + QStringLiteral("2024 01/31 12:34:56"),
+    };
+    QString text;
+    for (const QString& field : fields) {
+        if (!text.isEmpty()) {
+            text += QStringLiteral("\u00B6\u00D1\u00F1\u00F1\u00D1\u00B6");
+        }
+        text += field;
+    }
+    return text;
+}
+
+QString nameText() {
+    return modUtil::PaddedKeyName(QStringLiteral("PA_20240131123456"));
+}
+
+void encodeBench(benchmark::State& state, const QString& plain) {
     Installation inst;
-    const QString name = modUtil::PaddedKeyName(QStringLiteral("PASSWORD"));
+    goUtil->setMySeed(modUtil::TickSeed(*goUtil));
+    state.counters["stored_chars"] = static_cast<double>(goUtil->Encode(QString(plain)).size());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(goUtil->Encode(QString(name)));
+        benchmark::DoNotOptimize(goUtil->Encode(QString(plain)));
     }
 }
-BENCHMARK(BM_EncodeKeyName);
 
-void BM_DecodeKeyName(benchmark::State& state) {
+void decodeBench(benchmark::State& state, const QString& plain) {
     Installation inst;
-    const QString stored = goUtil->Encode(modUtil::PaddedKeyName(QStringLiteral("PASSWORD")));
+    goUtil->setMySeed(modUtil::TickSeed(*goUtil));
+    const QString stored = goUtil->Encode(QString(plain));
+    state.counters["stored_chars"] = static_cast<double>(stored.size());
     for (auto _ : state) {
         benchmark::DoNotOptimize(goUtil->Decode(stored));
     }
 }
-BENCHMARK(BM_DecodeKeyName);
+
+// One stored key name: a 20-character padded name.
+void BM_EncodeName(benchmark::State& state) {
+    encodeBench(state, nameText());
+}
+BENCHMARK(BM_EncodeName)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeName(benchmark::State& state) {
+    decodeBench(state, nameText());
+}
+BENCHMARK(BM_DecodeName)->Unit(benchmark::kMicrosecond);
+
+// One stored account value.
+void BM_EncodeValue(benchmark::State& state) {
+    encodeBench(state, accountText());
+}
+BENCHMARK(BM_EncodeValue)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeValue(benchmark::State& state) {
+    decodeBench(state, accountText());
+}
+BENCHMARK(BM_DecodeValue)->Unit(benchmark::kMicrosecond);
 
 // Reading a key saved last, behind `accounts` other entries of the section.
 void BM_GetCryptSettingBehindAccounts(benchmark::State& state) {

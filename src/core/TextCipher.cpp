@@ -128,7 +128,8 @@ QString buildPieces(const QString& shuffled, qint32 seed, RandomSource& random) 
                        QStringLiteral("The text is too long to encipher (at most %1 characters).")
                            .arg(maxPaddedLength()));
     }
-    // A uniformly random order of the positions 1..n.
+    // A random order of the positions 1..n. Each draw takes the position at its place among
+    // those left, and the rest close up in their order: the stored form is defined by the draws.
     std::vector<qint32> left(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i) {
         left[static_cast<size_t>(i)] = static_cast<qint32>(i + 1);
@@ -136,10 +137,9 @@ QString buildPieces(const QString& shuffled, qint32 seed, RandomSource& random) 
     std::vector<qint32> order;
     order.reserve(static_cast<size_t>(n));
     while (!left.empty()) {
-        const auto at = static_cast<size_t>(drawIndex(random, qsizetype(left.size())));
-        order.push_back(left[at]);
-        left[at] = left.back();
-        left.pop_back();
+        const auto at = left.begin() + drawIndex(random, qsizetype(left.size()));
+        order.push_back(*at);
+        left.erase(at);
     }
 
     QString joined;

@@ -291,6 +291,8 @@ public:
 private:
     QString GetSecSeed(const QString& psBuiltInSeedText);
     qint32 GetRandomSeed();
+    // Whether a new installation seed would make stored user data unreadable.
+    bool userDataOnRecord() const;
     QString QtrStrHash(QString& psText, bool pbEncode);
     qint32 workingSeedForEncode();
     qint32 workingSeedForDecode();

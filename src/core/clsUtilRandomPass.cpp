@@ -10,8 +10,17 @@ const QString kSpecialChars = QStringLiteral("!@#$%^&*()_-+=<,>.?/:;{[}]");
 // Where each group of special characters starts, and its highest index.
 constexpr std::array<int, 3> kGroupStart = {0, 10, 20};
 constexpr std::array<int, 3> kGroupTop = {9, 9, 5};
-// Only a broken generator gets this far; it must not hang the program.
-constexpr int kMaxSweeps = 100000;
+// Bounds that only a generator which cannot satisfy the rules reaches; it must not hang the
+// program. With a sound generator the least likely special character comes up once in 72
+// draws and a sweep places nothing with a chance of at most 3 in 4, so none of these bounds is
+// ever met in practice (the chance is below 1 in 10^60).
+constexpr int kMaxDrawsPerSpecial = 10000;
+constexpr int kMaxSweeps = 1000;
+
+[[noreturn]] void generatorFailed(const QString& what) {
+    throw AppError(ErrNum::InternalError, QString(),
+                   QStringLiteral("The random generator could not %1.").arg(what));
+}
 
 }  // namespace
 
@@ -45,7 +54,11 @@ QString clsUtil::GetRandomSpecialCharList() {
             return list;
         }
         QString drawn;
+        int draws = 0;
         while (drawn.size() < count) {
+            if (++draws > kMaxDrawsPerSpecial * count) {
+                generatorFailed(QStringLiteral("draw %1 distinct special characters").arg(count));
+            }
             const int group = GetRanNum0To9(2);
             const QChar c = kSpecialChars.at(kGroupStart[group] + GetRanNum0To9(kGroupTop[group]));
             if (drawn.contains(c)) {
@@ -92,14 +105,16 @@ QString clsUtil::GetRandomPass(qint32 plMaxLen) {
         };
         for (int sweep = 0; placedCount < n; ++sweep) {
             if (sweep == kMaxSweeps) {
-                throw AppError(ErrNum::InternalError, QString(),
-                               QStringLiteral("The special characters could not be placed."));
+                generatorFailed(QStringLiteral("place the special characters"));
             }
             for (qint32 pos = 0; pos < plMaxLen && placedCount < n; ++pos) {
                 if (GetRanNum0To9(1) == 0 || GetRanNum0To9(1) == 0) {
                     continue;
                 }
-                for (;;) {
+                for (int draws = 1;; ++draws) {
+                    if (draws > kMaxDrawsPerSpecial) {
+                        generatorFailed(QStringLiteral("place the special characters"));
+                    }
                     const qint32 index = GetRanNum0To9(n - 1);
                     if (placed[static_cast<size_t>(index)]) {
                         if (placedCount == n) {

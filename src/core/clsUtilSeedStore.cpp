@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "core/CipherConstants.h"
@@ -10,6 +11,8 @@ namespace {
 
 const QString kSecuritySection = QStringLiteral("SECURITY");
 const QString kSeedKey = QStringLiteral("SECURITY_SEED");
+// Every user's own enciphered section ends so; the shared "SECURITY" does not.
+const QString kUserSecuritySuffix = QStringLiteral("_SECURITY");
 constexpr int kDecoyCount = 10;
 // With the secure generator about two draws in three land in range; this bound only keeps a
 // broken generator from hanging the program.
@@ -47,12 +50,11 @@ QString clsUtil::GetSecSeed(const QString& psBuiltInSeedText) {
             }
             if (!TextCipher::isValidSeed(seed)) {
                 // A new seed would silently make every user's stored data unreadable.
-                const QString users =
-                    store_.GetSetting(app, QStringLiteral("USERS"), QStringLiteral("KeySet"));
-                if (!TextCipher::trimBlanks(users).isEmpty()) {
+                if (userDataOnRecord()) {
                     throw AppError(ErrNum::SeedMissingWithUsers, QString(),
-                                   QStringLiteral("The installation seed is missing or invalid "
-                                                  "while users are on record."));
+                                   QStringLiteral("Corrupt security settings: the installation "
+                                                  "seed is missing or invalid while users' "
+                                                  "data is on record."));
                 }
                 seed = GetRandomSeed();
             }
@@ -83,6 +85,27 @@ QString clsUtil::GetSecSeed(const QString& psBuiltInSeedText) {
             msSeed.clear();
             throw;
         }
+    });
+}
+
+bool clsUtil::userDataOnRecord() const {
+    const QString& app = program_.exeName;
+    const QString users = store_.GetSetting(app, QStringLiteral("USERS"), QStringLiteral("KeySet"));
+    if (!TextCipher::trimBlanks(users).isEmpty()) {
+        return true;
+    }
+    // A users list that was emptied or lost says nothing about the users' own sections.
+    const QStringList sections = store_.GetAllSections(app);
+    return std::any_of(sections.begin(), sections.end(), [&](const QString& section) {
+        if (!section.endsWith(kUserSecuritySuffix, Qt::CaseInsensitive)) {
+            return false;
+        }
+        bool holdsEntries = false;
+        store_.ForEachKey(app, section, [&](const QString&) {
+            holdsEntries = true;
+            return false;
+        });
+        return holdsEntries;
     });
 }
 

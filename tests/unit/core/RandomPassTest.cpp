@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "TestSupport.h"
 #include "core/modUtil.h"
@@ -152,5 +157,71 @@ TEST_F(RandomPass, DamagedCountCarriesTheCorruptDataSignal) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("Public Function GetCryptSetting")));
         EXPECT_TRUE(
             e.description().contains(QStringLiteral("Error in Public Function GetRandomPass: ")));
+    }
+}
+
+namespace {
+
+// Draws securely until it is stuck; then gives its scripted draws, and the last of them for ever.
+// A loop that keeps drawing ends in an error of its own instead of hanging the test.
+class StuckRandomSource final : public RandomSource {
+public:
+    void stick(std::vector<double> draws) { draws_ = std::move(draws); }
+    double nextUnit() override {
+        if (draws_.empty()) {
+            return secure_.nextUnit();
+        }
+        if (++count_ > kLimit) {
+            throw AppError(ErrNum::InternalError, QString(), QStringLiteral("drawn for ever"));
+        }
+        return draws_.at(std::min(count_, draws_.size()) - 1);
+    }
+
+private:
+    static constexpr size_t kLimit = 10'000'000;
+    SecureRandomSource secure_;
+    std::vector<double> draws_;
+    size_t count_ = 0;
+};
+
+}  // namespace
+
+TEST(RandomPassStuckGenerator, EndsInAnErrorInsteadOfHanging) {
+    struct Case {
+        const char* what;
+        std::vector<double> draws;
+        bool listFails;
+    };
+    const std::vector<Case> cases = {
+        {"every special character drawn is the same", {0.5}, true},
+        // "!" and "(" drawn; then every position is a digit, "(" is placed first and every later
+        // draw picks it again.
+        {"every draw picks a placed character", {0.0, 0.0, 0.0, 0.9, 0.9}, false},
+        // "!" and "("; then every coin comes up 0 and no position takes a character.
+        {"no position is ever chosen", {0.0, 0.0, 0.0, 0.9, 0.5}, false},
+    };
+    for (const auto& c : cases) {
+        TempStore temp;
+        QTemporaryDir appDir;
+        FakeSession session;
+        auto owned = std::make_unique<StuckRandomSource>();
+        StuckRandomSource& random = *owned;
+        goUtil = std::make_unique<clsUtil>(*temp.store, ProgramInfo{kApp, appDir.path()},
+                                           std::move(owned));
+        goUtil->setUserSession(&session);
+        modUtil::SaveCryptSetting(kApp, QStringLiteral("ann_SECURITY"),
+                                  QStringLiteral("PASS_SPCL_CHARS"), QStringLiteral("02"));
+        random.stick(c.draws);
+        try {
+            goUtil->GetRandomPass(20);
+            ADD_FAILURE() << c.what << ": a password was made";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("The random generator could not")))
+                << c.what << ": " << qPrintable(e.description());
+            EXPECT_EQ(e.description().contains(QStringLiteral("GetRandomSpecialCharList")),
+                      c.listFails)
+                << c.what;
+        }
+        goUtil.reset();
     }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "TestSupport.h"
 #include "core/CipherConstants.h"
@@ -119,40 +121,80 @@ TEST(SeedStore, UnusableSeedIsReplacedWhileNoUsersExist) {
     }
 }
 
-TEST(SeedStore, NoNewSeedWhileUsersAreOnRecord) {
-    const QString cases[] = {QString(), QStringLiteral("0"),
-                             underSecondLevel(QString::number(CipherConstants::kSeedMax + 1))};
-    for (const QString& stored : cases) {
-        UtilFixture f;
-        f.store().SaveSetting(kApp, QStringLiteral("USERS"), QStringLiteral("KeySet"),
-                              QStringLiteral("alice"));
-        storeSeedValue(f.store(), stored);
-        const auto before = f.store().GetAllSettings(kApp, kSecurity);
-        try {
-            f.util().Encode(QStringLiteral("x"));
-            FAIL() << "a new seed was made while users exist";
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.number(), ErrNum::SeedMissingWithUsers);
-            EXPECT_TRUE(e.description().contains(QStringLiteral("GetSecSeed")));
+TEST(SeedStore, NoNewSeedWhileUserDataIsOnRecord) {
+    struct Record {
+        const char* what;
+        std::function<void(platform::SettingsStore&)> write;
+    };
+    const std::vector<Record> records = {
+        {"a users list",
+         [](platform::SettingsStore& s) {
+             s.SaveSetting(kApp, QStringLiteral("USERS"), QStringLiteral("KeySet"),
+                           QStringLiteral("alice"));
+         }},
+        {"a user's security section behind an emptied users list",
+         [](platform::SettingsStore& s) {
+             s.SaveSetting(kApp, QStringLiteral("USERS"), QStringLiteral("KeySet"), QString());
+             s.SaveSetting(kApp, QStringLiteral("alice_SECURITY"), QStringLiteral("stored name"),
+                           QStringLiteral("stored value"));
+         }},
+        {"a user's security section, spelt in other case, without a users list",
+         [](platform::SettingsStore& s) {
+             s.SaveSetting(kApp, QStringLiteral("Bob_security"), QStringLiteral("stored name"),
+                           QStringLiteral("stored value"));
+         }},
+    };
+    const QStringList seeds = {QString(), QStringLiteral("0"),
+                               underSecondLevel(QString::number(CipherConstants::kSeedMax + 1))};
+    for (const Record& record : records) {
+        for (const QString& stored : seeds) {
+            UtilFixture f;
+            record.write(f.store());
+            storeSeedValue(f.store(), stored);
+            const auto before = f.store().GetAllSettings(kApp, kSecurity);
+            try {
+                f.util().Encode(QStringLiteral("x"));
+                ADD_FAILURE() << record.what << ": a new seed was made";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.number(), ErrNum::SeedMissingWithUsers) << record.what;
+                EXPECT_TRUE(e.description().contains(QStringLiteral("GetSecSeed")));
+            }
+            EXPECT_EQ(f.store().GetAllSettings(kApp, kSecurity), before) << record.what;
         }
-        EXPECT_EQ(f.store().GetAllSettings(kApp, kSecurity), before);
     }
 }
 
-TEST(SeedStore, MissingSectionWithUsersTakesTheCorruptDataPath) {
+TEST(SeedStore, SectionsThatHoldNoSecretsAllowANewSeed) {
     UtilFixture f;
-    f.store().SaveSetting(kApp, QStringLiteral("USERS"), QStringLiteral("KeySet"),
-                          QStringLiteral("alice"));
-    f.store().SaveSetting(kApp, QStringLiteral("alice_SECURITY"), QStringLiteral("anything"),
-                          QStringLiteral("value"));
-    try {
-        modUtil::GetCryptSetting(kApp, QStringLiteral("alice_SECURITY"), QStringLiteral("PASSWORD"),
-                                 QStringLiteral("default"));
-        FAIL() << "the failing bootstrap was swallowed";
-    } catch (const AppError& e) {
-        EXPECT_TRUE(e.description().contains(QStringLiteral("Public Function GetCryptSetting")));
+    f.store().SaveSetting(kApp, QStringLiteral("USERS"), QStringLiteral("KeySet"), QString());
+    f.store().SaveSetting(kApp, QStringLiteral("alice_GENERAL"), QStringLiteral("User_FIRST_NAME"),
+                          QStringLiteral("Alice"));
+    // A security section whose last entry was deleted: nothing in it could become unreadable.
+    f.store().SaveSetting(kApp, QStringLiteral("bob_SECURITY"), QStringLiteral("k"),
+                          QStringLiteral("v"));
+    f.store().DeleteSetting(kApp, QStringLiteral("bob_SECURITY"), QStringLiteral("k"));
+    ASSERT_TRUE(f.store().GetAllSections(kApp).contains(QStringLiteral("bob_SECURITY")));
+    f.util().Encode(QStringLiteral("x"));
+    EXPECT_TRUE(TextCipher::isValidSeed(installationSeed(f.store())));
+}
+
+TEST(SeedStore, MissingSectionWithUserDataTakesTheCorruptDataPath) {
+    const QStringList usersLists = {QStringLiteral("alice"), QString()};
+    for (const QString& users : usersLists) {
+        UtilFixture f;
+        f.store().SaveSetting(kApp, QStringLiteral("USERS"), QStringLiteral("KeySet"), users);
+        f.store().SaveSetting(kApp, QStringLiteral("alice_SECURITY"), QStringLiteral("anything"),
+                              QStringLiteral("value"));
+        try {
+            modUtil::GetCryptSetting(kApp, QStringLiteral("alice_SECURITY"),
+                                     QStringLiteral("PASSWORD"), QStringLiteral("default"));
+            ADD_FAILURE() << "the failing bootstrap was swallowed";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(
+                e.description().contains(QStringLiteral("Public Function GetCryptSetting")));
+        }
+        EXPECT_TRUE(f.store().GetAllSettings(kApp, kSecurity).empty());
     }
-    EXPECT_TRUE(f.store().GetAllSettings(kApp, kSecurity).empty());
 }
 
 TEST(SeedStore, DamagedSecuritySectionFailsAndIsLeftAlone) {
