@@ -157,6 +157,26 @@ QString buildPieces(const QString& shuffled, qint32 seed, RandomSource& random) 
     return reversed(joined);
 }
 
+QString escapeNoBreakSpaces(const QString& trimmed) {
+    return QString(trimmed).replace(kNoBreakSpace, kEscapedNoBreakSpace);
+}
+
+QString finishDeciphered(const QString& unshuffled) {
+    return trimBlanks(unshuffled).replace(kEscapedNoBreakSpace, QString(kNoBreakSpace));
+}
+
+QString Encipher(const QString& plain, qint32 seed, RandomSource& random) {
+    const QString escaped = escapeNoBreakSpaces(trimBlanks(plain));
+    if (escaped.isEmpty()) {
+        return {};
+    }
+    return buildPieces(quarterShuffle(escaped, true), seed, random);
+}
+
+QString Decipher(const QString& encrypted, qint32 seed) {
+    return finishDeciphered(quarterShuffle(readPieces(encrypted, seed), false));
+}
+
 QString readPieces(const QString& encrypted, qint32 seed) {
     if (encrypted.isEmpty()) {
         malformed("it is empty");

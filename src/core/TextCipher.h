@@ -37,4 +37,15 @@ QString buildPieces(const QString& shuffled, qint32 seed, RandomSource& random);
 // Raises AppError when the text is malformed or fails the test.
 QString readPieces(const QString& encrypted, qint32 seed);
 
+// The steps around the pieces: a trimmed text with its no-break spaces escaped, and the
+// unshuffled text trimmed with its escapes turned back into no-break spaces.
+QString escapeNoBreakSpaces(const QString& trimmed);
+QString finishDeciphered(const QString& unshuffled);
+
+// The whole cipher under an explicit seed. Neither reads nor writes any shared state, so any
+// number of threads may call them at once, each with a RandomSource of its own.
+// Encipher gives "" for a text that is empty once trimmed.
+QString Encipher(const QString& plain, qint32 seed, RandomSource& random);
+QString Decipher(const QString& encrypted, qint32 seed);
+
 }  // namespace TextCipher

@@ -110,6 +110,16 @@ public:
     QString Encode(QString&& psPlainText) { return Encode(psPlainText); }
     void EncodeStr(QString& psPlainText, QString& psEncryptText);
 
+    // The seeds under which Encode and Decode work now. The first cipher call of a run sets up
+    // the seed, with Encode's and Decode's errors. Window thread only.
+    qint32 EncodeSeed();
+    qint32 DecodeSeed();
+    // Encode and Decode under an explicit seed: the same texts and errors, but this object's
+    // state is neither read nor written (the error is not kept), so any thread may call them at
+    // once, each with a RandomSource of its own.
+    QString EncodeWithSeed(const QString& psPlainText, qint32 plSeed, RandomSource& random) const;
+    QString DecodeWithSeed(const QString& psEncryptedText, qint32 plSeed) const;
+
     // ---- Shell and temporary copies ----
     bool utShellExecute(qint64 plHwnd = -1, const QString& pslpOperation = QStringLiteral("OPEN"),
                         const QString& pslpFile = QString(),
@@ -307,6 +317,9 @@ private:
     // Re-raises errors leaving `body` with this object and `heading` appended.
     template <class Body>
     auto appending(const char* heading, Body&& body) const;
+    // As `replacing`, without keeping the error: safe on any thread.
+    template <class Body>
+    auto withoutKeeping(const char* leadIn, Body&& body) const;
     void bootstrapSeed();
 
     platform::SettingsStore& store_;

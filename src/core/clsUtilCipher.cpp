@@ -75,9 +75,20 @@ void clsUtil::DecodeStr(const QString& psEncryptedText, QString& psPlainText) {
         const qint32 seed = workingSeedForDecode();
         QString text = TextCipher::readPieces(psEncryptedText, seed);
         QtrStrHash(text, false);
-        text = TextCipher::trimBlanks(text);
-        text.replace(TextCipher::kEscapedNoBreakSpace, QString(TextCipher::kNoBreakSpace));
-        psPlainText = text;
+        psPlainText = TextCipher::finishDeciphered(text);
+    });
+}
+
+qint32 clsUtil::DecodeSeed() {
+    return replacing("Error in Public Function Decode: ", [&] {
+        return replacing("Error in Public Sub DecodeStr: ", [&] { return workingSeedForDecode(); });
+    });
+}
+
+QString clsUtil::DecodeWithSeed(const QString& psEncryptedText, qint32 plSeed) const {
+    return withoutKeeping("Error in Public Function Decode: ", [&] {
+        return withoutKeeping("Error in Public Sub DecodeStr: ",
+                              [&] { return TextCipher::Decipher(psEncryptedText, plSeed); });
     });
 }
 
@@ -93,13 +104,26 @@ void clsUtil::EncodeStr(QString& psPlainText, QString& psEncryptText) {
     replacing("Error in Public Sub EncodeStr: ", [&] {
         const qint32 seed = workingSeedForEncode();
         psPlainText = TextCipher::trimBlanks(psPlainText);
-        QString text = psPlainText;
-        text.replace(TextCipher::kNoBreakSpace, TextCipher::kEscapedNoBreakSpace);
+        QString text = TextCipher::escapeNoBreakSpaces(psPlainText);
         if (text.isEmpty()) {
             return;
         }
         QtrStrHash(text, true);
         psEncryptText = TextCipher::buildPieces(text, seed, *random_);
+    });
+}
+
+qint32 clsUtil::EncodeSeed() {
+    return replacing("Error in Public Function Encode: ", [&] {
+        return replacing("Error in Public Sub EncodeStr: ", [&] { return workingSeedForEncode(); });
+    });
+}
+
+QString clsUtil::EncodeWithSeed(const QString& psPlainText, qint32 plSeed,
+                                RandomSource& random) const {
+    return withoutKeeping("Error in Public Function Encode: ", [&] {
+        return withoutKeeping("Error in Public Sub EncodeStr: ",
+                              [&] { return TextCipher::Encipher(psPlainText, plSeed, random); });
     });
 }
 

@@ -15,6 +15,13 @@ auto clsUtil::replacing(const char* leadIn, Body&& body) const {
 }
 
 template <class Body>
+auto clsUtil::withoutKeeping(const char* leadIn, Body&& body) const {
+    return ErrorShapes::reraising(std::forward<Body>(body), [this, leadIn](const AppError& e) {
+        return ErrorShapes::replaced(e, ClassName(), QString::fromUtf8(leadIn));
+    });
+}
+
+template <class Body>
 auto clsUtil::appending(const char* heading, Body&& body) const {
     return ErrorShapes::reraising(std::forward<Body>(body), [this, heading](const AppError& e) {
         return keep(ErrorShapes::appendedHeading(e, ClassName(), QString::fromUtf8(heading)));

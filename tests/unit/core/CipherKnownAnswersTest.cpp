@@ -2,6 +2,8 @@
 // cipher's steps for a fixed series of draws, and texts stored by earlier versions.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+
 #include <vector>
 
 #include "TestSupport.h"
@@ -118,4 +120,78 @@ TEST_F(FixedSeed, TextsStoredByEarlierVersionsStillDecipher) {
     for (const auto& c : cases) {
         EXPECT_EQ(f.util().Decode(c.stored), c.plain);
     }
+}
+
+namespace {
+
+// The draws 0.618..., 0.236..., 0.854...: the fractional parts of k times the golden ratio,
+// spread over [0, 1) and the same on every machine.
+std::vector<double> goldenDraws(int count) {
+    std::vector<double> draws;
+    double r = 0;
+    for (int k = 0; k < count; ++k) {
+        r += 0.6180339887498949;
+        if (r >= 1) {
+            r -= 1;
+        }
+        draws.push_back(r);
+    }
+    return draws;
+}
+
+// An account's text as the account store writes it: eight tagged fields joined by "¶ÑññÑ¶".
+QString accountText() {
+    const QString key = QStringLiteral("20240131123456");
+    QString note;
+    for (int line = 1; note.size() < 300; ++line) {
+        note += QStringLiteral("Line %1 of the notes, with ñÑ¶ and{vbCrLf}").arg(line);
+    }
+    note.truncate(300);
+    const QStringList fields = {
+        QStringLiteral("PA_") + key + key,
+        QStringLiteral("PA_Name_") + key + QStringLiteral("Example account 0001"),
+        QStringLiteral("PA_URL_") + key + QStringLiteral("https://www.example.com/login"),
+        QStringLiteral("PA_UserName_") + key + QStringLiteral("user.name@example.com"),
+        QStringLiteral("PA_Password_") + key + QStringLiteral("x7#Kq2!vR9@mZ4$tL8pW"),
+        QStringLiteral("PA_Notes_") + key + note,
+        QStringLiteral("PA_DateCreated_") + key + QStringLiteral("2024 01/31 12:34:56"),
+        QStringLiteral("PA_DateModified_") + key + QStringLiteral("2024 01/31 12:34:56"),
+    };
+    return fields.join(QStringLiteral("¶ÑññÑ¶"));
+}
+
+QByteArray sha256(const QString& text) {
+    return QCryptographicHash::hash(
+               QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2),
+               QCryptographicHash::Sha256)
+        .toHex();
+}
+
+}  // namespace
+
+// Outputs of the cipher for a long series of fixed draws, recorded once: any change to the
+// order of the draws or to the way pieces are written shows here.
+TEST_F(FixedSeed, FixedDrawsGiveTheRecordedTexts) {
+    f.random().script(goldenDraws(3 * 20));  // a 20-character name: 20 order and 40 letter draws
+    EXPECT_EQ(f.util().Encode(modUtil::PaddedKeyName(QStringLiteral("PA_20240131123456"))),
+              QStringLiteral("\u00A0C584691\u00F131m\u00A0V77469125f\u00A0P094691481z"
+                             "\u00A0J284691101t\u00A0D474691A2n\u00A0X784691551h"
+                             "\u00A0R97469137b\u00A0L294691302v\u00A0F384691\u00DE11o"
+                             "\u00A0Y57469103i\u00A0S884691061c\u00A0M08469118w\u00A0G374691P1q"
+                             "\u00A0A684691641k\u00A0U87469146e\u00A0O194691191x"
+                             "\u00A0H484691A21r\u00A0B674691_4l\u00A0V984691271f"
+                             "\u00A0P18469129z"));
+    EXPECT_TRUE(f.random().scriptUsedUp());
+
+    const QString plain = accountText();
+    ASSERT_EQ(plain.size(), 678);  // padded to 680
+    f.random().script(goldenDraws(3 * 680));
+    const QString stored = f.util().Encode(QString(plain));
+    EXPECT_TRUE(f.random().scriptUsedUp());
+    EXPECT_EQ(stored.size(), 8732);
+    EXPECT_EQ(
+        sha256(stored),
+        QByteArrayLiteral("4314ea6d1b95c28f64fa28baefe51d945c6b7f2c7a5f0fa3907b1f8ccd07f249"));
+    EXPECT_EQ(f.util().Decode(stored),
+              QString(plain).replace(QStringLiteral("ñÑ¶"), QStringLiteral("\u00A0")));
 }

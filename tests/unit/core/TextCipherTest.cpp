@@ -171,6 +171,43 @@ TEST(TextCipher, MalformedTextRaisesAndNeverHangs) {
     }
 }
 
+TEST(TextCipher, MalformedTextsGiveTheirErrors) {
+    // "Ab", no-break space, "c" under kSeed, eight pieces.
+    const QString good = QStringLiteral(
+        "\u00A0S574691c3h\u00A0T374691 1g\u00A0U084691b8f\u00A0V774691\u00F15e"
+        "\u00A0W474691\u00B62d\u00A0X974691A7c\u00A0Y674691\u00D14b\u00A0Z874691 6a");
+    ASSERT_EQ(decipher(good), QStringLiteral("Ab\u00A0c"));
+    QString withoutAPiece = good;
+    withoutAPiece.remove(11, 11);  // the piece numbered 1
+    const struct {
+        const char* what;
+        QString stored;
+        qint32 number;
+    } cases[] = {
+        {"empty", QString(), ErrNum::InvalidProcedureCall},
+        {"no end mark", QStringLiteral("abc"), ErrNum::InvalidProcedureCall},
+        {"a piece too short", QStringLiteral("x\u00A0"), ErrNum::InvalidProcedureCall},
+        {"a number of ten digits", QStringLiteral("\u00A0Z874691X0987654321a"), ErrNum::Overflow},
+        {"a letter in the number", QStringLiteral("\u00A0Z874691Xx1a"), ErrNum::TypeMismatch},
+        {"a letter in the check number", QStringLiteral("\u00A0Zb74691X1a"), ErrNum::TypeMismatch},
+        {"a check number of another seed", good.left(good.size() - 9) + QStringLiteral("974691 6a"),
+         ErrNum::IntegrityFailed},
+        {"text before the last piece", QStringLiteral("abc") + good, ErrNum::InvalidProcedureCall},
+        {"eight characters before the last piece", QStringLiteral("abcdefgh") + good,
+         ErrNum::InvalidProcedureCall},
+        {"a piece missing", withoutAPiece, ErrNum::InvalidProcedureCall},
+        {"a piece twice", good.left(11) + good, ErrNum::InvalidProcedureCall},
+    };
+    for (const auto& c : cases) {
+        try {
+            decipher(c.stored);
+            ADD_FAILURE() << c.what << ": deciphered";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), c.number) << c.what;
+        }
+    }
+}
+
 TEST(TextCipher, LongTextsRoundTripUpToTheFormatsLimit) {
     QString text(100000, QLatin1Char('k'));
     text[4711] = QLatin1Char('!');
