@@ -18,7 +18,8 @@ public:
     double nextUnit() override;
 
 private:
-    // Bytes are fetched in blocks: one system call per draw would dominate enciphering.
-    std::array<std::uint64_t, 64> block_{};
+    // Bytes are fetched in blocks: one system call per draw, or per few dozen, would dominate
+    // enciphering, which draws three times per character.
+    std::array<std::uint64_t, 512> block_{};
     std::size_t next_ = block_.size();
 };

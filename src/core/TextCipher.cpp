@@ -1,8 +1,11 @@
 #include "core/TextCipher.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/CipherConstants.h"
@@ -17,62 +20,152 @@ constexpr qsizetype kCheckDigits = 6;
 constexpr qsizetype kPieceFixedChars = 4 + kCheckDigits;
 // Longer digit runs cannot be a position or check number of this format.
 constexpr qsizetype kMaxNumberDigits = 9;
+// Whatever is left after the last piece, up to this many characters, ends the walk.
+constexpr qsizetype kTailChars = 7;
+constexpr char16_t kNbsp = 0x00A0;
 
 [[noreturn]] void malformed(const char* why) {
     throw AppError(ErrNum::InvalidProcedureCall, QStringLiteral("Decode"),
                    QStringLiteral("The enciphered text is malformed: %1.").arg(QLatin1String(why)));
 }
 
-// A whole number written in decimal digits only.
-qint64 readNumber(QStringView digits) {
-    if (digits.isEmpty()) {
+// A whole number written in decimal digits only, most significant first at `first` and going
+// down in memory: the stored text is read from its end.
+qint64 readNumber(const char16_t* first, qsizetype count) {
+    if (count <= 0) {
         malformed("a number field is empty");
     }
-    if (digits.size() > kMaxNumberDigits) {
+    if (count > kMaxNumberDigits) {
         throw AppError(ErrNum::Overflow, QStringLiteral("Decode"),
                        QStringLiteral("The enciphered text is malformed: a number is too long."));
     }
     qint64 value = 0;
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t c = *(first - i);
+        if (c < u'0' || c > u'9') {
             throw AppError(ErrNum::TypeMismatch, QStringLiteral("Decode"),
                            QStringLiteral("Type mismatch: a number field of the enciphered text "
                                           "holds other characters."));
         }
-        value = value * 10 + (c.unicode() - u'0');
+        value = value * 10 + (c - u'0');
     }
     return value;
 }
 
+constexpr std::uint64_t kLaneLow = 0x7FFF7FFF7FFF7FFF;
+
+// Whether one of the four characters from `four` on is a no-break space.
+bool noBreakSpaceInFour(const char16_t* four) {
+    std::uint64_t lanes = 0;
+    std::memcpy(&lanes, four, sizeof lanes);
+    lanes ^= 0x00A000A000A000A0;
+    // The top bit of each 16-bit lane that is now zero, and of no other.
+    return (~(((lanes & kLaneLow) + kLaneLow) | lanes | kLaneLow)) != 0;
+}
+
+// Whether one of the `count` characters from `low` on, at least four, is a no-break space.
+bool noBreakSpaceIn(const char16_t* low, qsizetype count) {
+    bool found = noBreakSpaceInFour(low + count - 4);
+    for (qsizetype i = 0; i + 4 < count; i += 4) {
+        found |= noBreakSpaceInFour(low + i);
+    }
+    return found;
+}
+
+// The place of the nearest no-break space at or below `from` in `text`, or -1.
+qsizetype noBreakSpaceAtOrBelow(const char16_t* text, qsizetype from) {
+    for (qsizetype at = from; at >= 0; --at) {
+        if (text[at] == kNbsp) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+// floor(r x count), kept to 0..count-1 whatever the generator gives.
 qsizetype drawIndex(RandomSource& random, qsizetype count) {
-    const auto index = static_cast<qsizetype>(std::floor(random.nextUnit() * double(count)));
-    return std::clamp<qsizetype>(index, 0, count - 1);
+    const double scaled = random.nextUnit() * double(count);
+    if (!(scaled >= 0)) {
+        return 0;
+    }
+    if (scaled >= double(count)) {
+        return count - 1;
+    }
+    return static_cast<qsizetype>(scaled);
 }
 
-QChar drawLetter(RandomSource& random, char16_t first) {
-    return {static_cast<char16_t>(first + drawIndex(random, 26))};
+char16_t drawLetter(RandomSource& random, char16_t first) {
+    return static_cast<char16_t>(first + drawIndex(random, 26));
 }
 
-// Decimal digits without a locale or temporary strings: enciphering writes two numbers a piece.
-void appendDecimal(QString& out, qint64 value, int width = 1) {
-    std::array<char16_t, 20> digits{};
-    int count = 0;
-    do {
-        digits[static_cast<size_t>(count++)] = static_cast<char16_t>(u'0' + value % 10);
+// The positions 1..n not yet drawn, in their order. Each draw takes the position at its place
+// among those left and the rest close up; a binary indexed tree of "still left" counts finds
+// the place in log n steps, where moving the rest would cost n.
+class PositionsLeft {
+public:
+    explicit PositionsLeft(qsizetype n) : n_(n) {
+        while (top_ * 2 <= n) {
+            top_ *= 2;
+        }
+        // Past n every count is out of reach, so that the search needs no bounds test.
+        counts_.assign(static_cast<size_t>(top_) * 2, std::numeric_limits<qint32>::max());
+        for (qsizetype i = 1; i <= n; ++i) {
+            counts_[static_cast<size_t>(i)] = static_cast<qint32>(i & -i);
+        }
+    }
+
+    // Takes the position at `place` (counting from 0) among those left.
+    qint32 take(qsizetype place) {
+        qsizetype before = 0;  // the last position with at most `place` left up to it
+        for (qsizetype step = top_; step > 0; step /= 2) {
+            const qint32 count = counts_[static_cast<size_t>(before + step)];
+            // Without a branch: which way the search goes is random.
+            const bool ahead = count <= place;
+            before += ahead ? step : 0;
+            place -= ahead ? count : 0;
+        }
+        const qsizetype position = before + 1;
+        for (qsizetype i = position; i <= n_; i += i & -i) {
+            --counts_[static_cast<size_t>(i)];
+        }
+        return static_cast<qint32>(position);
+    }
+
+private:
+    qsizetype n_;
+    qsizetype top_ = 1;
+    std::vector<qint32> counts_;
+};
+
+int decimalDigits(qint64 value) {
+    int digits = 1;
+    for (; value >= 10; value /= 10) {
+        ++digits;
+    }
+    return digits;
+}
+
+// The number of digits of all the numbers 1..n.
+qsizetype digitsOfOneTo(qsizetype n) {
+    qsizetype total = 0;
+    for (qsizetype low = 1, digits = 1; low <= n; low *= 10, ++digits) {
+        total += (std::min(n, low * 10 - 1) - low + 1) * digits;
+    }
+    return total;
+}
+
+// Writes the last `digits` decimal digits of `value` from `low` on, least significant first:
+// a number as it reads in reversed text.
+void writeReversedDecimal(char16_t* low, qint64 value, int digits) {
+    for (int i = 0; i < digits; ++i) {
+        low[i] = static_cast<char16_t>(u'0' + value % 10);
         value /= 10;
-    } while (value > 0);
-    for (int pad = count; pad < width; ++pad) {
-        out.append(QLatin1Char('0'));
-    }
-    while (count > 0) {
-        out.append(QChar(digits[static_cast<size_t>(--count)]));
     }
 }
 
-QString reversed(QStringView text) {
-    QString out(text.size(), Qt::Uninitialized);
-    std::reverse_copy(text.begin(), text.end(), out.begin());
-    return out;
+char16_t* data(QString& text) {
+    static_assert(sizeof(QChar) == sizeof(char16_t));
+    return reinterpret_cast<char16_t*>(text.data());
 }
 
 }  // namespace
@@ -99,24 +192,28 @@ QString trimBlanks(const QString& text) {
 
 QString quarterShuffle(const QString& text, bool encode) {
     QString work = text;
-    if (encode) {
-        while (work.size() % 4 != 0) {
-            work.append(QLatin1Char(' '));
-        }
+    if (encode && work.size() % 4 != 0) {
+        work.resize(work.size() + 4 - work.size() % 4, QLatin1Char(' '));
     }
-    const qsizetype half = work.size() / 2;
-    const QStringView first = QStringView(work).left(half);
-    const QStringView second = QStringView(work).mid(half);
-    const QStringView q1 = first.left(first.size() / 2);
-    const QStringView q2 = first.mid(first.size() / 2);
-    const QStringView q3 = second.left(second.size() / 2);
-    const QStringView q4 = second.mid(second.size() / 2);
-    QString out;
-    out.reserve(work.size());
+    const qsizetype n = work.size();
+    const qsizetype half = n / 2;
+    const QChar* q1 = work.constData();
+    const QChar* q2 = q1 + half / 2;
+    const QChar* q3 = q1 + half;
+    const QChar* q4 = q3 + (n - half) / 2;
+    const QChar* end = q1 + n;
+    QString out(n, Qt::Uninitialized);
+    QChar* at = out.data();
     if (encode) {
-        out.append(reversed(q2)).append(q4).append(q3).append(reversed(q1));
+        at = std::reverse_copy(q2, q3, at);
+        at = std::copy(q4, end, at);
+        at = std::copy(q3, q4, at);
+        std::reverse_copy(q1, q2, at);
     } else {
-        out.append(reversed(q4)).append(reversed(q1)).append(q3).append(q2);
+        at = std::reverse_copy(q4, end, at);
+        at = std::reverse_copy(q1, q2, at);
+        at = std::copy(q3, q4, at);
+        std::copy(q2, q3, at);
     }
     return out;
 }
@@ -128,33 +225,106 @@ QString buildPieces(const QString& shuffled, qint32 seed, RandomSource& random) 
                        QStringLiteral("The text is too long to encipher (at most %1 characters).")
                            .arg(maxPaddedLength()));
     }
-    // A random order of the positions 1..n. Each draw takes the position at its place among
-    // those left, and the rest close up in their order: the stored form is defined by the draws.
-    std::vector<qint32> left(static_cast<size_t>(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        left[static_cast<size_t>(i)] = static_cast<qint32>(i + 1);
+    const qint64 offset = qint64{seed} - CipherConstants::kCheckAddend;
+    if (n > 0 && (1 + offset < 0 || n + offset > 999999)) {
+        // Deciphering reads exactly six check digits: such a text could never be read back.
+        throw AppError(ErrNum::InvalidProcedureCall, QStringLiteral("Encode"),
+                       QStringLiteral("The seed %1 gives no six-digit check numbers.").arg(seed));
     }
-    std::vector<qint32> order;
-    order.reserve(static_cast<size_t>(n));
-    while (!left.empty()) {
-        const auto at = left.begin() + drawIndex(random, qsizetype(left.size()));
-        order.push_back(*at);
-        left.erase(at);
+    std::vector<qint32> order(static_cast<size_t>(n));
+    PositionsLeft left(n);
+    for (qsizetype k = 0; k < n; ++k) {
+        order[static_cast<size_t>(k)] = left.take(drawIndex(random, n - k));
     }
 
-    QString joined;
-    joined.reserve(n * (kPieceFixedChars + 6));
-    const qint64 offset = qint64{seed} - CipherConstants::kCheckAddend;
+    // The pieces are joined and the whole reversed: each character is written where the
+    // reversal puts it, from the end of the text down.
+    const qsizetype length = n * kPieceFixedChars + digitsOfOneTo(n);
+    QString out(length, Qt::Uninitialized);
+    char16_t* at = data(out) + length;
+    const auto* text = reinterpret_cast<const char16_t*>(shuffled.utf16());
     for (qsizetype k = 1; k <= n; ++k) {
         const qint32 position = order[static_cast<size_t>(n - k)];  // the mirrored slot
-        joined.append(drawLetter(random, u'a'));
-        appendDecimal(joined, position);
-        joined.append(shuffled.at(order[static_cast<size_t>(k - 1)] - 1));
-        appendDecimal(joined, position + offset, int(kCheckDigits));
-        joined.append(drawLetter(random, u'A'));
-        joined.append(kNoBreakSpace);
+        const int digits = decimalDigits(position);
+        *--at = drawLetter(random, u'a');
+        at -= digits;
+        writeReversedDecimal(at, position, digits);
+        *--at = text[order[static_cast<size_t>(k - 1)] - 1];
+        at -= kCheckDigits;
+        writeReversedDecimal(at, position + offset, int(kCheckDigits));
+        *--at = drawLetter(random, u'A');
+        *--at = kNbsp;
     }
-    return reversed(joined);
+    return out;
+}
+
+QString readPieces(const QString& encrypted, qint32 seed) {
+    if (encrypted.isEmpty()) {
+        malformed("it is empty");
+    }
+    // The pieces are read in the reversed text R, where R[i] is the stored character at
+    // size - 1 - i.
+    const qsizetype size = encrypted.size();
+    const auto* first = reinterpret_cast<const char16_t*>(encrypted.utf16());
+    const char16_t* last = first + size - 1;
+    const auto r = [last](qsizetype i) { return last - i; };
+    struct Piece {
+        qint32 number;
+        char16_t character;
+    };
+    // Every piece holds at least one digit.
+    std::vector<Piece> pieces(static_cast<size_t>(size / (kPieceFixedChars + 1)) + 1);
+    qsizetype n = 0;
+    qsizetype start = 0;
+    qsizetype lastLength = kPieceFixedChars + 3;
+    do {
+        // Most pieces are as long as the one before: a guess that holds saves the search.
+        const qsizetype top = size - 1 - start;
+        qsizetype mark = top - (lastLength - 1);
+        if (mark < 0 || first[mark] != kNbsp || noBreakSpaceIn(first + mark + 1, lastLength - 1)) {
+            mark = noBreakSpaceAtOrBelow(first, top);
+            if (mark < 0) {
+                malformed("a piece has no end mark");
+            }
+        }
+        const qsizetype end = size - 1 - mark;
+        const qsizetype p = end - start + 1;
+        if (p < kPieceFixedChars + 1) {
+            malformed("a piece is too short");
+        }
+        const qint64 number = readNumber(r(start + 1), p - kPieceFixedChars);
+        if (n == 0) {
+            const qint64 check = readNumber(r(start + p - 2 - kCheckDigits), kCheckDigits);
+            if (std::llabs(number - CipherConstants::kCheckAddend - check) != seed) {
+                throw AppError(ErrNum::IntegrityFailed, QStringLiteral("Decode"),
+                               QStringLiteral("The enciphered text failed its integrity test."));
+            }
+        }
+        pieces[static_cast<size_t>(n++)] = {static_cast<qint32>(number),
+                                            *r(start + p - 3 - kCheckDigits)};
+        lastLength = p;
+        start = end + 1;
+    } while (size - start > kTailChars);
+    // Whole texts end with a piece and number their pieces 1..n; anything else was cut short
+    // or damaged, and would decipher to a wrong text.
+    if (start != size) {
+        malformed("it ends inside a piece");
+    }
+
+    // Character j of the shuffled text sits in the piece whose number is j; the characters
+    // of the pieces, reversed, are those of the text.
+    QString shuffled(n, Qt::Uninitialized);
+    char16_t* out = data(shuffled);
+    std::vector<std::uint8_t> seen(static_cast<size_t>(n) + 1, 0);
+    for (qsizetype k = 0; k < n; ++k) {
+        const qint32 j = pieces[static_cast<size_t>(k)].number;
+        if (j < 1 || j > n || seen[static_cast<size_t>(j)] != 0) {
+            malformed("its pieces are incomplete");
+        }
+        seen[static_cast<size_t>(j)] = 1;
+        out[j - 1] = pieces[static_cast<size_t>(n - 1 - k)].character;
+    }
+    return shuffled;
 }
 
 QString escapeNoBreakSpaces(const QString& trimmed) {
@@ -162,7 +332,21 @@ QString escapeNoBreakSpaces(const QString& trimmed) {
 }
 
 QString finishDeciphered(const QString& unshuffled) {
-    return trimBlanks(unshuffled).replace(kEscapedNoBreakSpace, QString(kNoBreakSpace));
+    const QString trimmed = trimBlanks(unshuffled);
+    const qsizetype size = trimmed.size();
+    const auto* in = reinterpret_cast<const char16_t*>(trimmed.utf16());
+    QString out(size, Qt::Uninitialized);
+    char16_t* at = data(out);
+    for (qsizetype i = 0; i < size;) {
+        if (in[i] == 0x00F1 && i + 2 < size && in[i + 1] == 0x00D1 && in[i + 2] == 0x00B6) {
+            *at++ = kNbsp;
+            i += 3;
+        } else {
+            *at++ = in[i++];
+        }
+    }
+    out.truncate(at - data(out));
+    return out;
 }
 
 QString Encipher(const QString& plain, qint32 seed, RandomSource& random) {
@@ -175,61 +359,6 @@ QString Encipher(const QString& plain, qint32 seed, RandomSource& random) {
 
 QString Decipher(const QString& encrypted, qint32 seed) {
     return finishDeciphered(quarterShuffle(readPieces(encrypted, seed), false));
-}
-
-QString readPieces(const QString& encrypted, qint32 seed) {
-    if (encrypted.isEmpty()) {
-        malformed("it is empty");
-    }
-    const QString text = reversed(encrypted);
-    std::vector<qint64> numbers;
-    QString characters;
-    qsizetype start = 0;
-    do {
-        const qsizetype end = text.indexOf(kNoBreakSpace, start);
-        if (end < 0) {
-            malformed("a piece has no end mark");
-        }
-        const QStringView piece = QStringView(text).mid(start, end - start + 1);
-        const qsizetype p = piece.size();
-        if (p < kPieceFixedChars + 1) {
-            malformed("a piece is too short");
-        }
-        const qint64 number = readNumber(piece.mid(1, p - kPieceFixedChars));
-        if (numbers.empty()) {
-            const qint64 check = readNumber(piece.mid(p - 2 - kCheckDigits, kCheckDigits));
-            if (std::llabs(number - CipherConstants::kCheckAddend - check) != seed) {
-                throw AppError(ErrNum::IntegrityFailed, QStringLiteral("Decode"),
-                               QStringLiteral("The enciphered text failed its integrity test."));
-            }
-        }
-        numbers.push_back(number);
-        characters.append(piece.at(p - 3 - kCheckDigits));
-        start = end + 1;
-    } while (text.size() - start > 7);
-    // Whole texts end with a piece and number their pieces 1..n; anything else was cut short
-    // or damaged, and would decipher to a wrong text.
-    if (start != text.size()) {
-        malformed("it ends inside a piece");
-    }
-
-    // Character j of the shuffled text sits in the piece whose number is j.
-    const auto n = qsizetype(numbers.size());
-    const QString byPiece = reversed(characters);
-    std::vector<qsizetype> pieceOf(static_cast<size_t>(n) + 1, -1);
-    for (qsizetype k = 0; k < n; ++k) {
-        const qint64 j = numbers[static_cast<size_t>(k)];
-        if (j < 1 || j > n || pieceOf[static_cast<size_t>(j)] >= 0) {
-            malformed("its pieces are incomplete");
-        }
-        pieceOf[static_cast<size_t>(j)] = k;
-    }
-    QString shuffled;
-    shuffled.reserve(n);
-    for (qsizetype j = 1; j <= n; ++j) {
-        shuffled.append(byPiece.at(pieceOf[static_cast<size_t>(j)]));
-    }
-    return shuffled;
 }
 
 }  // namespace TextCipher
