@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <vector>
+
 #include "TestSupport.h"
 #include "core/CipherConstants.h"
 #include "core/TextCipher.h"
@@ -179,11 +181,12 @@ TEST(TextCipher, MalformedTextsGiveTheirErrors) {
     ASSERT_EQ(decipher(good), QStringLiteral("Ab\u00A0c"));
     QString withoutAPiece = good;
     withoutAPiece.remove(11, 11);  // the piece numbered 1
-    const struct {
+    struct Case {
         const char* what;
         QString stored;
         qint32 number;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {"empty", QString(), ErrNum::InvalidProcedureCall},
         {"no end mark", QStringLiteral("abc"), ErrNum::InvalidProcedureCall},
         {"a piece too short", QStringLiteral("x\u00A0"), ErrNum::InvalidProcedureCall},
