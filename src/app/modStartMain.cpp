@@ -74,7 +74,7 @@ int modStartMain::Main() {
         return 1;
     }
     goUtil =
-        std::make_unique<clsUtil>(*store, ProgramInfo::current(), nullptr,
+        std::make_shared<clsUtil>(*store, ProgramInfo::current(), nullptr,
                                   platform::makeDesktopShellLauncher(platform::chooseApplication));
     const QString exe = goUtil->program().exeName;
     int exitCode = 1;

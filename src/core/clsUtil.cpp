@@ -8,7 +8,7 @@
 #include "platform/shell/ShellLauncher.h"
 #include "platform/store/SettingsStore.h"
 
-std::unique_ptr<clsUtil> goUtil;
+std::shared_ptr<clsUtil> goUtil;
 
 clsUtil::clsUtil(platform::SettingsStore& store, ProgramInfo program,
                  std::unique_ptr<RandomSource> random,
@@ -20,6 +20,13 @@ clsUtil::clsUtil(platform::SettingsStore& store, ProgramInfo program,
       fso_(std::make_unique<FileSystemObject>()) {}
 
 clsUtil::~clsUtil() = default;
+
+clsUtil::WaitHold::WaitHold(const clsUtil& util)
+    : held_(util.weak_from_this().lock()), installed_(held_ != nullptr && goUtil == held_) {}
+
+bool clsUtil::WaitHold::Released() const {
+    return installed_ && goUtil != held_;
+}
 
 QString clsUtil::ClassName() const {
     return program_.exeName + QStringLiteral(".clsUtil");

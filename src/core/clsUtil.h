@@ -31,7 +31,7 @@ class VirtualKeyPresser;
 // The program's one utility object (`goUtil`): the cipher and its seed, the users list, random
 // passwords, the error log, and file, system and shell services. It works on the store and the
 // program description it is given; randomness and the shell can be replaced for tests.
-class clsUtil {
+class clsUtil : public std::enable_shared_from_this<clsUtil> {
 public:
     clsUtil(platform::SettingsStore& store, ProgramInfo program,
             std::unique_ptr<RandomSource> random = nullptr,
@@ -322,6 +322,19 @@ private:
     auto withoutKeeping(const char* leadIn, Body&& body) const;
     void bootstrapSeed();
 
+    // Keeps this object alive while a member waits in an event loop, where a heartbeat tick may
+    // run the shutdown and release `goUtil`, and tells whether that happened meanwhile.
+    class WaitHold {
+    public:
+        explicit WaitHold(const clsUtil& util);
+        // The shutdown is under way: this object was `goUtil` and no longer is.
+        [[nodiscard]] bool Released() const;
+
+    private:
+        std::shared_ptr<const clsUtil> held_;
+        bool installed_ = false;
+    };
+
     platform::SettingsStore& store_;
     ProgramInfo program_;
     std::unique_ptr<RandomSource> random_;
@@ -345,5 +358,6 @@ private:
     std::vector<std::unique_ptr<QFile>> heldFiles_;
 };
 
-// The program's one utility object; empty while released.
-extern std::unique_ptr<clsUtil> goUtil;
+// The program's one utility object; empty once the shutdown released it. A member that waits in
+// an event loop keeps the object itself until it returns.
+extern std::shared_ptr<clsUtil> goUtil;

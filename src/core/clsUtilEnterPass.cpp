@@ -5,6 +5,7 @@ void clsUtil::utEnterUserPass(const QString& psSection, const QString& psUserNam
                               QLineEdit* pvPass, const platform::Form* poForm,
                               const QString& psUpdateOldUserName, bool pbDoSave,
                               const QString& psSaveUserName, const QString& psSavePassword) {
+    const WaitHold hold(*this);
     // The calling screen also lends the boxes its icon.
     modUtil::EnterPass(psSection, psUserName, pvPass, poForm, psUpdateOldUserName, pbDoSave,
                        psSaveUserName, psSavePassword, poForm);

@@ -35,6 +35,7 @@ void clsUtil::utFindListItem(const platform::Form* poForm, platform::ReportList*
 void clsUtil::utFindListItem(const platform::Form* poForm, platform::ReportList* poListBox,
                              QString& psItem, qint32& pLastIndex, qint32 pCompare,
                              const QObject* poUseMyIcon) const {
+    const WaitHold hold(*this);
     appending("Public Sub utFindListItem", [&] {
         if (poListBox == nullptr) {
             throw AppError(ErrNum::ObjectRequired, QString(),
@@ -56,6 +57,10 @@ void clsUtil::utFindListItem(const platform::Form* poForm, platform::ReportList*
             psItem =
                 modUtil::MyInputBox(QStringLiteral("Enter search text"), QStringLiteral("Find"),
                                     psItem, poForm->Left(), poForm->Top(), QString(), poUseMyIcon);
+            // The list may be gone with its window, and nobody is left to tell of a miss.
+            if (hold.Released()) {
+                return;
+            }
         }
         const int first = pLastIndex == 0 ? 1 : pLastIndex;
         bool found = false;

@@ -21,6 +21,8 @@ bool clsUtil::utShellExecute(qint64 plHwnd, const QString& pslpOperation, const 
                              const QString& pslpParameters, const QString& pslpDirectory,
                              qint32 plnShowCmd, bool pbCreateTempFile, bool pbUseTimeStampFileName,
                              bool /*pbShowMessage*/, const QString& psTempFileCaption) {
+    // The open-with dialog waits in an event loop.
+    const WaitHold hold(*this);
     return replacing("Error in Public Function utShellExecute: ", [&] {
         if (pslpFile.isEmpty()) {
             return false;

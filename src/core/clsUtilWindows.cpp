@@ -99,6 +99,7 @@ bool clsUtil::utFormExists(const std::vector<platform::Form*>& goForms,
 bool clsUtil::utCloseApplication(const QString& psAppCaption, qint64 plStartHwnd,
                                  bool pbCloseStartHwndOnly, VirtualKeyPresser* poKB,
                                  const QString& psSaveWindowOnClose, bool pbSaveYes) const {
+    const WaitHold hold(*this);
     return replacing("Error in Public Function utCloseApplication: ", [&] {
         platform::WindowSystem& windows = platform::DesktopWindows();
         CaptionWalk walk(windows, psAppCaption, plStartHwnd);
@@ -175,11 +176,12 @@ qint64 clsUtil::utFindWindowPartial(const QString& AppTitle, qint32 Method, bool
 }
 
 bool clsUtil::utLookForWindow(const QString& psWindowCaption, qint32 plTimeOutSeconds) const {
+    const WaitHold hold(*this);
     return replacing("Error in Public Function utLookForWindow: ", [&] {
         qint64 attempts = 0;
         while (utWindowFound(psWindowCaption, 1) == 0) {
             ++attempts;
-            if (attempts > plTimeOutSeconds) {
+            if (attempts > plTimeOutSeconds || hold.Released()) {
                 return false;
             }
         }
@@ -222,10 +224,15 @@ bool clsUtil::utShowFormIgnoreModality(platform::Form* poForm, bool pbShow) cons
 }
 
 qint64 clsUtil::utWindowFound(const QString& psName, qint32 plSleepSeconds) const {
+    const WaitHold hold(*this);
     return replacing("Error in Public Function utWindowFound: ", [&] {
         const qint64 attempts = static_cast<qint64>(plSleepSeconds) * 10;
         for (qint64 attempt = 0; attempt < attempts; ++attempt) {
             QCoreApplication::processEvents();
+            // Once the shutdown is under way there is nothing left to bring forward.
+            if (hold.Released()) {
+                return qint64{0};
+            }
             platform::PauseBlocking(100);
             if (const qint64 hwnd = utAppActivatePartial(psName, modUtil::kCaptionBegins, false)) {
                 return hwnd;

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+ScriptedRandomSource::~ScriptedRandomSource() {
+    if (destroyed_ != nullptr) {
+        *destroyed_ = true;
+    }
+}
+
 double ScriptedRandomSource::nextUnit() {
     if (script_.empty()) {
         return secure_.nextUnit();
@@ -35,9 +41,9 @@ UtilFixture::UtilFixture(const QString& exeName)
     ProgramInfo program;
     program.exeName = exeName;
     program.appPath = appDir.path();
-    auto random = std::make_unique<ScriptedRandomSource>();
+    auto random = std::make_unique<ScriptedRandomSource>(&utilDestroyed_);
     random_ = random.get();
-    goUtil = std::make_unique<clsUtil>(*temp.store, program, std::move(random));
+    goUtil = std::make_shared<clsUtil>(*temp.store, program, std::move(random));
     goUtil->setGsAppEXEName(exeName);
     goUtil->setGsMainAppEXEName(exeName);
 }

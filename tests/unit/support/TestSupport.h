@@ -15,6 +15,11 @@
 // Draws from the secure generator, except while a scripted sequence of draws lasts.
 class ScriptedRandomSource final : public RandomSource {
 public:
+    ScriptedRandomSource() = default;
+    explicit ScriptedRandomSource(bool* destroyed) : destroyed_(destroyed) {}
+    ~ScriptedRandomSource() override;
+    ScriptedRandomSource(const ScriptedRandomSource&) = delete;
+    ScriptedRandomSource& operator=(const ScriptedRandomSource&) = delete;
     void script(const std::vector<double>& values) { script_.assign(values.begin(), values.end()); }
     bool scriptUsedUp() const { return script_.empty(); }
     double nextUnit() override;
@@ -22,6 +27,8 @@ public:
 private:
     std::deque<double> script_;
     SecureRandomSource secure_;
+    // Set when the source goes, with the utility object that owns it.
+    bool* destroyed_ = nullptr;
 };
 
 // The stored text with one digit of the check number that deciphering tests changed.
@@ -49,7 +56,10 @@ struct UtilFixture {
     platform::SettingsStore& store() { return *temp.store; }
     clsUtil& util() { return *goUtil; }
     ScriptedRandomSource& random() { return *random_; }
+    // Whether the utility object installed by the fixture has been destroyed.
+    [[nodiscard]] bool utilDestroyed() const { return utilDestroyed_; }
 
 private:
     ScriptedRandomSource* random_ = nullptr;
+    bool utilDestroyed_ = false;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "FakeWindowSystem.h"
 #include "TestSupport.h"
 
@@ -77,6 +80,34 @@ TEST_F(WindowActivationTest, LookForWindowMakesTimeOutPlusOneAttemptsAndAtLeastO
         EXPECT_FALSE(util().utLookForWindow(QStringLiteral("Navigator"), c.timeOutSeconds));
         // Each attempt is one utWindowFound of one second: ten looks.
         EXPECT_EQ(desktop->enumerations, c.attempts * 10);
+    }
+}
+
+// The heartbeat's shutdown may release the utility object while a search waits between its looks.
+TEST_F(WindowActivationTest, AReleaseDuringASearchKeepsTheObjectUntilTheSearchStops) {
+    struct Case {
+        const char* what;
+        std::function<bool(const clsUtil&)> search;
+    };
+    const std::vector<Case> cases = {
+        {"utWindowFound",
+         [](const clsUtil& u) { return u.utWindowFound(QStringLiteral("Preferences"), 3) != 0; }},
+        {"utLookForWindow",
+         [](const clsUtil& u) { return u.utLookForWindow(QStringLiteral("Preferences"), 5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UtilFixture own;
+        bool aliveWhenReleased = false;
+        desktop->enumerations = 0;
+        desktop->beforeEnumeration = [&](int) {
+            goUtil.reset();
+            aliveWhenReleased = !own.utilDestroyed();
+        };
+        EXPECT_FALSE(c.search(own.util()));
+        EXPECT_TRUE(aliveWhenReleased) << "freed while the search was on the stack";
+        EXPECT_TRUE(own.utilDestroyed()) << "kept beyond the search";
+        EXPECT_EQ(desktop->enumerations, 1) << "went on looking after the shutdown";
     }
 }
 
