@@ -33,6 +33,13 @@ protected:
             if (event->type() == QEvent::Hide) {
                 form_.windowHidden();
             }
+            if (event->type() == QEvent::WindowActivate) {
+                form_.Form_Activate();
+            }
+            if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                event->type() == QEvent::Show) {
+                form_.applyPendingOuterSize();
+            }
         }
         return false;
     }
@@ -122,6 +129,8 @@ bool Form::Unload() {
 }
 
 void Form::dropWindow() {
+    pendingOuterSize_.reset();
+    framed_ = false;
     if (owned_) {
         auto& forms = loadedForms();
         forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
@@ -185,11 +194,19 @@ int Form::Top() const {
 }
 
 int Form::Width() const {
-    return window_ ? PixelsToTwipsX(window_->frameGeometry().width()) : 0;
+    if (!window_) {
+        return 0;
+    }
+    return PixelsToTwipsX(pendingOuterSize_ ? pendingOuterSize_->width()
+                                            : window_->frameGeometry().width());
 }
 
 int Form::Height() const {
-    return window_ ? PixelsToTwipsY(window_->frameGeometry().height()) : 0;
+    if (!window_) {
+        return 0;
+    }
+    return PixelsToTwipsY(pendingOuterSize_ ? pendingOuterSize_->height()
+                                            : window_->frameGeometry().height());
 }
 
 void Form::Move(int left, int top) {
@@ -203,9 +220,44 @@ void Form::Resize(int width, int height) {
         return;
     }
     // The size given is the outer size; the widget's own size is its client area.
-    const QSize frame = window_->frameGeometry().size() - window_->geometry().size();
-    window_->resize(std::max(0, TwipsToPixelsX(width) - frame.width()),
-                    std::max(0, TwipsToPixelsY(height) - frame.height()));
+    const QSize outer(TwipsToPixelsX(width), TwipsToPixelsY(height));
+    const QSize frame = frameSize();
+    const QSize client(std::max(0, outer.width() - frame.width()),
+                       std::max(0, outer.height() - frame.height()));
+    // Until the window system frames the window its frame is unknown, and the window would grow
+    // by it: the outer size is kept and given again once the window is framed.
+    if (frame.isNull() && !framed_) {
+        pendingOuterSize_ = outer;
+    } else {
+        pendingOuterSize_.reset();
+    }
+    window_->resize(client);
+    // A size the window refuses (a fixed size) is not kept.
+    if (pendingOuterSize_ && window_->size() != client) {
+        pendingOuterSize_.reset();
+    }
+}
+
+QSize Form::frameSize() const {
+    return window_->frameGeometry().size() - window_->geometry().size();
+}
+
+void Form::applyPendingOuterSize() {
+    if (!window_) {
+        return;
+    }
+    const QSize frame = frameSize();
+    if (frame.isNull()) {
+        return;
+    }
+    framed_ = true;
+    if (!pendingOuterSize_) {
+        return;
+    }
+    const QSize outer = *pendingOuterSize_;
+    pendingOuterSize_.reset();
+    window_->resize(std::max(0, outer.width() - frame.width()),
+                    std::max(0, outer.height() - frame.height()));
 }
 
 WindowState Form::State() const {

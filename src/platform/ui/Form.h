@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QEventLoop;
@@ -83,6 +84,8 @@ protected:
     // Builds the window with its controls named as designed; called by each load.
     virtual std::unique_ptr<QWidget> CreateWindow() = 0;
     virtual void Form_Load() {}
+    // The window became the active one.
+    virtual void Form_Activate() {}
     // Answers whether the window may unload.
     virtual bool Form_QueryUnload(UnloadMode /*mode*/) { return true; }
     virtual void Form_Unload() {}
@@ -93,6 +96,9 @@ private:
     void windowHidden();
     bool closeRequested();
     void dropWindow();
+    // The window's frame as the window system reports it now; null before it was framed.
+    [[nodiscard]] QSize frameSize() const;
+    void applyPendingOuterSize();
 
     QString name_;
     std::unique_ptr<QWidget> owned_;
@@ -100,6 +106,11 @@ private:
     QPointer<QWidget> window_;
     std::unique_ptr<WindowWatch> watch_;
     QEventLoop* modalLoop_ = nullptr;
+    // An outer size (pixels) asked for before the window had a frame: its size until the
+    // window system frames it, then given again without the frame.
+    std::optional<QSize> pendingOuterSize_;
+    // The window system has framed the window of this load.
+    bool framed_ = false;
     BorderStyle border_ = BorderStyle::FixedSingle;
 };
 

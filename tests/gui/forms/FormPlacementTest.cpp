@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTest>
 
 #include "FormsTestSupport.h"
 #include "TestSupport.h"
@@ -113,6 +114,21 @@ TEST_F(FormPlacementTest, SizeIsRestoredForSizableBordersOnly) {
         EXPECT_EQ(QSize(form.Width(), form.Height()), c.sized ? QSize(7500, 6000) : design);
         form.Unload();
     }
+}
+
+TEST_F(FormPlacementTest, ASizeRestoredBeforeTheFirstShowingIsTheFramedWindowsSize) {
+    store(QStringLiteral("_Height"), QStringLiteral("6000"));
+    store(QStringLiteral("_Width"), QStringLiteral("7500"));
+    TestForm form = passAccounts(BorderStyle::Sizable);
+    form.Load();
+    restore(form);
+    form.Show();
+    const QWidget& window = *form.Window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }))
+        << "never framed";
+    EXPECT_NEAR(form.Width(), 7500, kSlack) << "the frame is part of the size";
+    EXPECT_NEAR(form.Height(), 6000, kSlack);
+    form.Unload();
 }
 
 TEST_F(FormPlacementTest, SaveMovesAnOffScreenCornerBackAndStoresThatPlace) {

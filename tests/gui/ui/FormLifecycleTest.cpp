@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -244,4 +245,29 @@ TEST(FormLifecycle, GeometryInTwips) {
     EXPECT_NEAR(form.Width(), 6000, platform::TwipsPerPixelX());
     EXPECT_NEAR(form.Height(), 3000, platform::TwipsPerPixelY());
     form.Unload();
+}
+
+TEST(FormLifecycle, BecomingTheActiveWindowRunsFormActivate) {
+    class ActivatedForm final : public platform::Form {
+    public:
+        ActivatedForm() : Form(QStringLiteral("frmActivated")) {}
+        int activations = 0;
+
+    protected:
+        std::unique_ptr<QWidget> CreateWindow() override { return std::make_unique<QWidget>(); }
+        void Form_Activate() override { ++activations; }
+    };
+    ActivatedForm form;
+    SampleForm other(QStringLiteral("frmOther"));
+    form.Show();
+    other.Show();
+    for (int round = 1; round <= 2; ++round) {
+        QApplication::setActiveWindow(form.Window());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.activations == round; }));
+        QApplication::setActiveWindow(other.Window());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other.Window()->isActiveWindow(); }));
+    }
+    EXPECT_EQ(form.activations, 2) << "once each time, not while another window is active";
+    form.Unload();
+    other.Unload();
 }
