@@ -409,7 +409,8 @@ void frmPreferences::Form_Unload() {
         }
         goUtil->utFormWinRegPos(goUtil->gsMainAppEXEName(), *this, true, nullptr, nullptr, true,
                                 false);
-        if (mbIAmModal || !goTovrinTray) {
+        // Unloaded by the shutdown (or just before it): the Navigator is not coming back.
+        if (mbIAmModal || !goTovrinTray || goTovrinTray->FlagShutDownApplication()) {
             return;
         }
         goTovrinTray->SetMinInactive(0);

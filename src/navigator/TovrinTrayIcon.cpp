@@ -62,3 +62,7 @@ void TovrinTrayIcon::Add(const QIcon& icon, const QString& tip) {
 void TovrinTrayIcon::Remove() {
     icon_.hide();
 }
+
+void TovrinTrayIcon::Modify(const QIcon& icon) {
+    icon_.setIcon(icon);
+}

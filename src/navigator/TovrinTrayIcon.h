@@ -22,6 +22,9 @@ public:
     static bool Available();
     void Add(const QIcon& icon, const QString& tip);
     void Remove();
+    // Shows another picture in the notification area.
+    void Modify(const QIcon& icon);
+    [[nodiscard]] QIcon Icon() const { return icon_.icon(); }
     [[nodiscard]] QAction& mPop(int index) { return entries_.at(static_cast<size_t>(index)); }
 
 private:

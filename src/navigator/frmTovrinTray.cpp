@@ -46,12 +46,14 @@ frmTovrinTray::frmTovrinTray(std::function<void()> endProgram)
     : Form(QStringLiteral("frmTovrinTray")),
       endProgram_(std::move(endProgram)),
       timerMsg_([this] { TimerMsg_Timer(); }),
-      timerSpinMe_([] {}),
+      timerSpinMe_([this] { Timer_SpinMe_Timer(); }),
       timerClearClip_([] {}),
       preferences_(std::make_unique<frmPreferences>()) {
     timerMsg_.SetInterval(500);
     timerSpinMe_.SetInterval(200);
     timerClearClip_.SetInterval(10000);
+    // Sizable: its saved size comes back with its place.
+    SetBorder(platform::BorderStyle::Sizable);
     if (goUtil) {
         goUtil->setUserSession(this);
     }
@@ -97,6 +99,10 @@ void frmTovrinTray::Form_Load() {
     } catch (const std::exception& e) {
         StartFailed(AppError::fromStd(e));
     }
+}
+
+void frmTovrinTray::Form_Activate() {
+    // Becoming the active window asks nothing of the Navigator.
 }
 
 void frmTovrinTray::StartFailed(const AppError& error) {
@@ -153,13 +159,17 @@ bool frmTovrinTray::LogOnLoop() {
             logOn->Unload();
         }
     };
-    for (;;) {
-        logOn->Show(true);
-        // A tick may have shut the program down while the window waited.
+    // A tick may shut the program down while the window or the "Invalid" box waits.
+    const auto endIfShutDown = [&] {
         if (!goUtil || !logOn->IsLoaded()) {
             release();
             throw StartEnded{};
         }
+    };
+    for (;;) {
+        endIfShutDown();
+        logOn->Show(true);
+        endIfShutDown();
         if (logOn->AddNewUser()) {
             logOn->SetAddNewUser(false);
             release();
@@ -199,6 +209,10 @@ void frmTovrinTray::NewUserPath(bool pbUsersExisted) {
         exeName() + kCrLf + kCrLf + QStringLiteral("Please complete the Preferences screen!"),
         platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
         exeName() + QStringLiteral(" Preferences Set up"));
+    // A tick may have shut the program down while the notice waited.
+    if (!goUtil) {
+        throw StartEnded{};
+    }
     ApplicationCommand(QStringLiteral("GlobalPref"), 1);
     if (!goUtil || msUserName.isEmpty()) {
         mbShutDown = true;

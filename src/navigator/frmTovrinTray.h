@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLabel>
+#include <QPointer>
 #include <QString>
 #include <QtGlobal>
 
@@ -44,6 +46,11 @@ public:
     [[nodiscard]] bool DeleteAllSettings() const override { return mbDeleteAllSettings; }
     void SetDeleteAllSettings(bool pbFlag) override { mbDeleteAllSettings = pbFlag; }
     [[nodiscard]] bool EndTovrinTray() const { return mbEndTovrinTray; }
+    void SetEndTovrinTray(bool pbFlag) { mbEndTovrinTray = pbFlag; }
+    // An optional picture that follows the icon animation; not owned.
+    [[nodiscard]] QLabel* Spinner() const { return mSpinner; }
+    void SetSpinner(QLabel* poSpinner) { mSpinner = poSpinner; }
+    void SetSpinner(QLabel& poSpinner) { mSpinner = &poSpinner; }
 
     // ---- Members ----
     void RaiseError(qint32 plErrNum, const QString& psErrSrc, const QString& psErrDesc) override;
@@ -61,6 +68,9 @@ public:
     [[nodiscard]] platform::Form& NavigatorForm() override { return *this; }
     [[nodiscard]] platform::Timer& Timer_ClearClip() override { return timerClearClip_; }
     [[nodiscard]] platform::Timer& TimerMsg() { return timerMsg_; }
+    [[nodiscard]] platform::Timer& Timer_SpinMe() { return timerSpinMe_; }
+    // The notification-area icon, once the start has added it.
+    [[nodiscard]] TovrinTrayIcon* TrayIcon() const { return trayIcon_.get(); }
     // The "Preferences" screen's one instance.
     [[nodiscard]] frmPreferences& Preferences() const { return *preferences_; }
 
@@ -70,6 +80,7 @@ public:
 protected:
     std::unique_ptr<QWidget> CreateWindow() override;
     void Form_Load() override;
+    void Form_Activate() override;
     bool Form_QueryUnload(platform::UnloadMode mode) override;
     void Form_Unload() override;
 
@@ -88,6 +99,7 @@ private:
     void ShowIconMessage();
     void AddTrayIcon();
     void mPop_Click(int Index);
+    void Timer_SpinMe_Timer();
     void StartFailed(const AppError& error);
 
     void TimerMsg_Timer();
@@ -104,6 +116,9 @@ private:
     bool mbShutDown = false;
     bool mbDeleteAllSettings = false;
     bool mbEndTovrinTray = false;
+    QPointer<QLabel> mSpinner;
+    // The animation frame last drawn, 1 to 4; 0 before the first.
+    int mlSpinFrame = 0;
     bool mbLoading = false;
     bool mbEnded = false;
     std::function<void()> endProgram_;

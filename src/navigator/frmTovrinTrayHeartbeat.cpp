@@ -52,10 +52,16 @@ void frmTovrinTray::TimerMsg_Timer() {
 }
 
 void frmTovrinTray::ActOnCommand(const QString& psWord) {
+    // Before the log-on there is nobody to show the Navigator to, or to keep preferences for.
+    const bool loggedOn = !msUserName.isEmpty();
     if (psWord == QStringLiteral("SHOW")) {
-        ShowMe(false, true);
+        if (loggedOn) {
+            ShowMe(false, true);
+        }
     } else if (psWord == QStringLiteral("SHOW_ALL")) {
-        ShowMe(true, true);
+        if (loggedOn) {
+            ShowMe(true, true);
+        }
     } else if (psWord == QStringLiteral("SHOW_ABOUT")) {
         ApplicationCommand(QStringLiteral("About"), 0);
     } else if (psWord == QStringLiteral("SHUT_DOWN_Application")) {
@@ -66,8 +72,8 @@ void frmTovrinTray::ActOnCommand(const QString& psWord) {
             ui()->raise();
         }
     } else if (psWord == QStringLiteral("GLOBAL_PREF")) {
-        // Nobody to keep preferences for while locked or before the log-on.
-        if (!mbIsLocked && !msUserName.isEmpty()) {
+        // Nothing while locked either.
+        if (!mbIsLocked && loggedOn) {
             ApplicationCommand(QStringLiteral("GlobalPref"), 0);
         }
     } else if (psWord == QStringLiteral("LOAD_TREE")) {

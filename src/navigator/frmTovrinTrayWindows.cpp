@@ -2,6 +2,7 @@
 #include "admin/frmPreferences.h"
 #include "core/LoggedReport.h"
 #include "core/clsUtil.h"
+#include "navigator/TovrinTrayIcon.h"
 #include "navigator/TovrinTrayWindow.h"
 #include "navigator/frmTovrinTray.h"
 #include "platform/store/SettingsStore.h"
@@ -132,6 +133,31 @@ void frmTovrinTray::PosTovrinTray(bool pbFlagMaxHeight) {
             SetHeight(screenHeight / 2 - taskbar);
         }
     });
+}
+
+void frmTovrinTray::Timer_SpinMe_Timer() {
+    // On any failure the animation only stops; nothing is logged.
+    try {
+        const TovrinTrayWindow* window = ui();
+        if (window == nullptr) {
+            timerSpinMe_.SetEnabled(false);
+            return;
+        }
+        const int frame = ++mlSpinFrame;
+        // The clipboard warning frames come with the clipboard routine.
+        const QIcon picture = window->imgList.Icon(frame);
+        if (mSpinner) {
+            mSpinner->setPixmap(window->imgList.Picture(frame));
+        }
+        if (frame == 4) {
+            mlSpinFrame = 0;
+        }
+        if (trayIcon_) {
+            trayIcon_->Modify(picture);
+        }
+    } catch (const std::exception&) {
+        timerSpinMe_.SetEnabled(false);
+    }
 }
 
 void frmTovrinTray::LoadTree() {

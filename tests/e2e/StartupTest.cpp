@@ -210,6 +210,24 @@ TEST_F(StartupE2E, TheNextStartAcceptsOnlyTheRightLogOnAndASecondStartBringsItFo
     shutDown(*first);
 }
 
+TEST_F(StartupE2E, TheNavigatorComesBackWithItsSavedWidth) {
+    createFirstUser();
+    const QString section = kUser + QStringLiteral("_FORM_POSN");
+    const QString widthKey = QStringLiteral("frmTovrinTrayarkelo Navigator _Width");
+    home.store().SaveSetting(home.app(), section, widthKey, QStringLiteral("5000"));
+    first = startArkelo();
+    typeLogOn(kUser, kPassword);
+    ASSERT_TRUE(confirm(QStringLiteral("arkelo System Tray Icon")));
+    home.sendCommand(QStringLiteral("SHOW"));
+    ASSERT_NE(desktop->waitForWindow(QStringLiteral("arkelo Navigator"), 20000), 0);
+    // The shutdown saves the placement of the shown Navigator as the window manager framed it.
+    shutDown(*first);
+    bool numeric = false;
+    const int width = home.store().GetSetting(home.app(), section, widthKey).toInt(&numeric);
+    ASSERT_TRUE(numeric);
+    EXPECT_NEAR(width, 5000, 15) << "frame included, nothing added";
+}
+
 TEST_F(StartupE2E, ACrashedInstanceDoesNotBlockTheNextStart) {
     first = startArkelo();
     ASSERT_NE(desktop->waitForWindow(QStringLiteral("arkelo Preferences Set up"), 20000), 0);

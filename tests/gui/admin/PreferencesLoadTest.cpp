@@ -518,6 +518,23 @@ TEST_F(PreferencesLoadTest, StoredMinimisedStateDoesNotOpenTheModalScreenIconic)
     EXPECT_EQ(shownAs, platform::WindowState::Normal);
 }
 
+TEST_F(PreferencesLoadTest, AScreenUnloadedByTheShutdownOnlySavesItsPlacement) {
+    createUser(QStringLiteral("ann"), QStringLiteral("pw"));
+    logOn(QStringLiteral("ann"), QStringLiteral("pw"));
+    openModeless();
+    tray->minInactiveCalls.clear();
+    tray->shutDown = true;
+    prefs.Unload();
+
+    EXPECT_FALSE(prefs.IsLoaded());
+    EXPECT_EQ(tray->loadTreeCalls, 0);
+    EXPECT_TRUE(tray->showMeCalls.empty()) << "the Navigator is not coming back";
+    EXPECT_TRUE(tray->minInactiveCalls.empty());
+    EXPECT_NE(
+        plain(QStringLiteral("ann_FORM_POSN"), QStringLiteral("frmPreferencesPreferences _Top")),
+        kAbsent);
+}
+
 TEST_F(PreferencesLoadTest, CloseBoxAndEscUnloadLikeCancel) {
     struct Case {
         const char* what;

@@ -7,8 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "FormsTestSupport.h"
-#include "TestSupport.h"
+#include "NavigatorTestSupport.h"
 #include "UsersTestSupport.h"
 #include "admin/frmPreferences.h"
 #include "core/CorruptData.h"
@@ -17,67 +16,10 @@
 #include "core/modUtil.h"
 #include "navigator/TovrinTrayWindow.h"
 #include "navigator/frmTovrinTray.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Twips.h"
 
 namespace {
-
-const QString kApp = QStringLiteral("arkelo");
-const QString kMsg = QStringLiteral("MSG");
-
-// Answers the log-on window as a user would: types into its boxes, then leaves it the way OK
-// does (it hides itself and the owner reads the boxes).
-std::unique_ptr<WindowDriver> answerLogOn(const QString& user, const QString& pass) {
-    return std::make_unique<WindowDriver>(QStringLiteral("frmLogOn"), [user, pass](QWidget& w) {
-        control<QLineEdit>(w, "txtUserName").setText(user);
-        control<QLineEdit>(w, "txtPass").setText(pass);
-        w.hide();
-    });
-}
-
-// The Navigator loaded as the program's start loads it, on a store prepared by the test.
-class NavigatorStart : public ::testing::Test {
-protected:
-    UtilFixture f;
-
-    ~NavigatorStart() override {
-        goTovrinTray.reset();
-        QApplication::processEvents();
-    }
-
-    // The first enciphered save makes the installation seed, which needs an empty users list.
-    void addUser(const QString& name, const QString& password) {
-        const QString section = name + QStringLiteral("_SECURITY");
-        modUtil::SaveCryptSetting(kApp, section, QStringLiteral("USER_NAME"), name);
-        modUtil::SaveCryptSetting(kApp, section, QStringLiteral("PASSWORD"), password);
-        ASSERT_TRUE(f.util().utAddUserAccount(name));
-        // The first-use notice has its own tests.
-        f.store().SaveSetting(kApp, name + QStringLiteral("_GENERAL"),
-                              QStringLiteral("IGNORE_MESS_arkelo System Tray Icon"),
-                              QStringLiteral("True"));
-    }
-
-    frmTovrinTray& load() {
-        auto navigator = std::make_unique<frmTovrinTray>();
-        frmTovrinTray& tray = *navigator;
-        goTovrinTray = std::move(navigator);
-        tray.Load();
-        return tray;
-    }
-
-    frmTovrinTray& tray() const { return static_cast<frmTovrinTray&>(*goTovrinTray); }
-
-    int boxesTitled(const QString& title) const {
-        return static_cast<int>(std::count_if(
-            f.boxes.begin(), f.boxes.end(),
-            [&title](const platform::MessageBoxRequest& box) { return box.title == title; }));
-    }
-
-    static bool waitUntil(const std::function<bool()>& done) {
-        for (int waited = 0; waited < 5000 && !done(); waited += 10) {
-            QTest::qWait(10);
-        }
-        return done();
-    }
-};
 
 TEST_F(NavigatorStart, TheRightNameAndPasswordLogOn) {
     addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
@@ -320,6 +262,81 @@ TEST_F(NavigatorStart, AFailedStartIsLoggedAndEndsTheProgram) {
     EXPECT_TRUE(navigator.Ended());
 }
 
+TEST_F(NavigatorStart, TheSavedWidthComesBackWithTheLogOn) {
+    addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+    f.store().SaveSetting(kApp, QStringLiteral("ann_FORM_POSN"),
+                          QStringLiteral("frmTovrinTrayarkelo Navigator _Width"),
+                          QStringLiteral("5000"));
+    auto driver = answerLogOn(QStringLiteral("ann"), QStringLiteral("pw1"));
+    const frmTovrinTray& navigator = load();
+    ASSERT_EQ(navigator.UserName(), QStringLiteral("ann"));
+    // Docking sets the height and the left edge, never the width.
+    EXPECT_NEAR(navigator.Width(), 5000, platform::TwipsPerPixelX());
+}
+
+// A word that shows the Navigator, read while the start still waits for somebody to log on.
+struct EarlyWordCase {
+    const char* word;
+    const char* stage;
+};
+
+class ShowWordBeforeTheLogOn : public NavigatorStart,
+                               public ::testing::WithParamInterface<EarlyWordCase> {
+protected:
+    // Sends the word and waits for the heartbeat to consume it; answers whether the Navigator
+    // was shown by then.
+    bool sendAndWait() {
+        send(QString::fromLatin1(GetParam().word));
+        EXPECT_TRUE(waitUntil([&] { return channel().isEmpty(); })) << "not consumed";
+        return tray().Visible();
+    }
+};
+
+TEST_P(ShowWordBeforeTheLogOn, DoesNothing) {
+    const std::string stage = GetParam().stage;
+    bool shown = true;
+    std::unique_ptr<WindowDriver> driver;
+    std::unique_ptr<platform::ScopedMessageBoxResponder> responder;
+    if (stage == "first-run set-up") {
+        driver = std::make_unique<WindowDriver>(QStringLiteral("frmPreferences"), [&](QWidget& w) {
+            shown = sendAndWait();
+            w.hide();
+        });
+    } else {
+        addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+        if (stage == "log-on window") {
+            driver = std::make_unique<WindowDriver>(QStringLiteral("frmLogOn"), [&](QWidget& w) {
+                shown = sendAndWait();
+                control<QLineEdit>(w, "txtUserName").setText(QStringLiteral("ann"));
+                control<QLineEdit>(w, "txtPass").setText(QStringLiteral("pw1"));
+                w.hide();
+            });
+        } else {
+            driver = answerLogOn(QStringLiteral("ann"), QStringLiteral("wrong"));
+            responder = std::make_unique<platform::ScopedMessageBoxResponder>(
+                [&](const platform::MessageBoxRequest& request) {
+                    f.boxes.push_back(request);
+                    if (request.title == QStringLiteral("Invalid")) {
+                        shown = sendAndWait();
+                        // The next showing of the log-on window gets the right answer.
+                        driver = answerLogOn(QStringLiteral("ann"), QStringLiteral("pw1"));
+                    }
+                    return platform::MsgAnswer::OK;
+                });
+        }
+    }
+    load();
+    EXPECT_FALSE(shown) << "the Navigator showed with nobody logged on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ShowWordBeforeTheLogOn,
+                         ::testing::Values(EarlyWordCase{"SHOW", "log-on window"},
+                                           EarlyWordCase{"SHOW_ALL", "log-on window"},
+                                           EarlyWordCase{"SHOW", "Invalid box"},
+                                           EarlyWordCase{"SHOW_ALL", "Invalid box"},
+                                           EarlyWordCase{"SHOW", "first-run set-up"},
+                                           EarlyWordCase{"SHOW_ALL", "first-run set-up"}));
+
 // The heartbeat after a complete log-on.
 class Heartbeat : public NavigatorStart {
 protected:
@@ -330,10 +347,6 @@ protected:
         tray().HideMe();
         ASSERT_FALSE(tray().Visible());
     }
-    void send(const QString& word) {
-        f.store().SaveSetting(kApp, kMsg, QStringLiteral("COMMAND"), word);
-    }
-    QString channel() { return f.store().GetSetting(kApp, kMsg, QStringLiteral("COMMAND")); }
 };
 
 TEST_F(Heartbeat, ShowAllShowsTheHiddenNavigatorAndClearsTheChannel) {

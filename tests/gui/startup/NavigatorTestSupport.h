@@ -1,0 +1,38 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "FormsTestSupport.h"
+#include "TestSupport.h"
+#include "navigator/frmTovrinTray.h"
+
+inline const QString kApp = QStringLiteral("arkelo");
+inline const QString kMsg = QStringLiteral("MSG");
+
+// Answers the log-on window as a user would: types into its boxes, then leaves it the way OK
+// does (it hides itself and the owner reads the boxes).
+std::unique_ptr<WindowDriver> answerLogOn(const QString& user, const QString& pass);
+
+// The Navigator loaded as the program's start loads it, on a store prepared by the test.
+class NavigatorStart : public ::testing::Test {
+protected:
+    UtilFixture f;
+
+    ~NavigatorStart() override;
+
+    // The first enciphered save makes the installation seed, which needs an empty users list.
+    void addUser(const QString& name, const QString& password);
+    frmTovrinTray& load();
+    frmTovrinTray& tray() const;
+    int boxesTitled(const QString& title) const;
+    // Puts a word on the command channel, as an outside sender would.
+    void send(const QString& word);
+    QString channel();
+
+    static bool waitUntil(const std::function<bool()>& done);
+};
