@@ -4,8 +4,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include <cmath>
-
 #include "admin/LoggedOnUser.h"
 #include "admin/PreferenceValues.h"
 #include "admin/frmPreferencesWindow.h"
@@ -16,7 +14,6 @@
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/ui/Twips.h"
 
 namespace {
 
@@ -24,10 +21,6 @@ using PreferenceValues::ListRange;
 
 constexpr int kPaddedLabelLength = 60;
 const QString kDefaultHintQuestion = QStringLiteral("Mother's Maiden Name?");
-
-QString exeName() {
-    return goUtil ? goUtil->program().exeName : QString();
-}
 
 void fillList(QComboBox& list, const ListRange& range) {
     list.clear();
@@ -45,7 +38,7 @@ void selectItem(QComboBox& list, const QString& item) {
 // The enciphered preference of a list, as the list item it selects.
 QString storedItem(const QString& security, const char* key, const ListRange& range) {
     return PreferenceValues::ItemFor(
-        modUtil::GetCryptSetting(exeName(), security, QString::fromLatin1(key),
+        modUtil::GetCryptSetting(CurrentExeName(), security, QString::fromLatin1(key),
                                  QString::fromLatin1(range.fallback)),
         range);
 }
@@ -196,8 +189,7 @@ void frmPreferences::Form_Load() {
         if (!goUtil) {
             return;
         }
-        Move(static_cast<int>(std::lround((platform::ScreenWidthTwips() - Width()) / 2.0)),
-             static_cast<int>(std::lround((platform::ScreenHeightTwips() - Height()) / 2.0)));
+        CenterOnScreen();
         goUtil->utFormWinRegPos(goUtil->gsMainAppEXEName(), *this, false, nullptr, nullptr, true,
                                 false);
         LoadControls();
@@ -226,17 +218,13 @@ void frmPreferences::LoadControls() {
 
 void frmPreferences::LoadPref() {
     const auto report = [](const AppError& caught) {
-        QString description = caught.description();
-        if (CorruptData::IsSignal(description)) {
-            // Damaged security values: the program stops, and nothing stored is touched.
-            description = CorruptData::ShowAlert(exeName(), description);
-            if (goTovrinTray) {
-                goTovrinTray->SetFlagShutDownApplication(true);
-            }
-        }
         if (goTovrinTray) {
-            goTovrinTray->RaiseError(caught.number(), caught.source(), description);
+            CorruptData::ReportLoadError(*goTovrinTray, CurrentExeName(), caught);
         } else {
+            QString description = caught.description();
+            if (CorruptData::IsSignal(description)) {
+                description = CorruptData::ShowAlert(CurrentExeName(), description);
+            }
             logReport(AppError(caught.number(), caught.source(), description), ClassName(),
                       "Public Sub LoadPref");
         }
@@ -261,7 +249,7 @@ void frmPreferences::LoadPref() {
 void frmPreferences::LoadUserPref(const QString& psUserName) {
     frmPreferencesWindow& window = *ui();
     const platform::SettingsStore& store = goUtil->store();
-    const QString app = exeName();
+    const QString app = CurrentExeName();
     const QString general = psUserName + QStringLiteral("_GENERAL");
     const QString security = psUserName + QStringLiteral("_SECURITY");
 
@@ -300,7 +288,7 @@ void frmPreferences::LoadUserPref(const QString& psUserName) {
 
 void frmPreferences::LoadNewUserPref() {
     platform::SettingsStore& store = goUtil->store();
-    const QString app = exeName();
+    const QString app = CurrentExeName();
     // The name the log-on window's "&Add New User" left, used once.
     const QString name =
         store.GetSetting(app, QStringLiteral("MSG"), QStringLiteral("ADD_NEW_USER"));
@@ -323,14 +311,15 @@ void frmPreferences::LoadNavPref() {
         const platform::SettingsStore& store = goUtil->store();
         const QString general = user + QStringLiteral("_GENERAL");
         const bool onTop = PreferenceValues::TextToBoolean(
-            store.GetSetting(exeName(), general, QStringLiteral("TovrinTray_ALWAYS_ON_TOP"),
+            store.GetSetting(CurrentExeName(), general, QStringLiteral("TovrinTray_ALWAYS_ON_TOP"),
                              QStringLiteral("False")));
         ui()->chkAlwaysOnTop.setChecked(onTop);
 
-        const QString edge = store
-                                 .GetSetting(exeName(), general, QStringLiteral("NAV_SCREEN_POS"),
-                                             QStringLiteral("RIGHT"))
-                                 .toUpper();
+        const QString edge =
+            store
+                .GetSetting(CurrentExeName(), general, QStringLiteral("NAV_SCREEN_POS"),
+                            QStringLiteral("RIGHT"))
+                .toUpper();
         // An edge button's click action may wait for windows, and the screen may close meanwhile.
         const auto set = [this](QPushButton frmPreferencesWindow::*button, bool on) {
             if (frmPreferencesWindow* window = ui()) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/ui/DesignFont.h"
 #include "platform/ui/Twips.h"
 
 namespace {
@@ -12,12 +13,6 @@ namespace {
 constexpr int kNameLength = 50;
 constexpr int kUserNameLength = 20;
 constexpr int kHintLength = 50;
-
-QFont namedFont(const QString& family, double points) {
-    QFont font(family);
-    font.setPointSizeF(points);
-    return font;
-}
 
 void placeTextBox(QLineEdit& box, const char* name, int maxLength, const char* tip, QRect where) {
     box.setObjectName(QString::fromLatin1(name));
@@ -47,7 +42,7 @@ frmPreferencesWindow::frmPreferencesWindow() {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(platform::TwipsToPixelsX(8160), platform::TwipsToPixelsY(7560));
-    setFont(namedFont(QStringLiteral("MS Sans Serif"), 8.25));
+    setFont(platform::DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
     setWindowTitle(QStringLiteral("Preferences"));
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 

@@ -1,5 +1,7 @@
 #include "core/CorruptData.h"
 
+#include "core/TovrinTraySession.h"
+#include "platform/error/AppError.h"
 #include "platform/ui/MessageBox.h"
 
 namespace CorruptData {
@@ -22,6 +24,16 @@ QString ShowAlert(const QString& exeName, const QString& caughtDescription) {
     const QString text = AlertText(exeName);
     platform::MsgBox(text, platform::MsgButtons::OK, platform::MsgIcon::Critical, AlertTitle());
     return text + QStringLiteral("\r\n\r\n") + caughtDescription;
+}
+
+void ReportLoadError(TovrinTraySession& tray, const QString& exeName, const AppError& caught) {
+    QString description = caught.description();
+    if (IsSignal(description)) {
+        // Damaged security values: the program stops, and nothing stored is touched.
+        description = ShowAlert(exeName, description);
+        tray.SetFlagShutDownApplication(true);
+    }
+    tray.RaiseError(caught.number(), caught.source(), description);
 }
 
 }  // namespace CorruptData

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -212,10 +211,7 @@ QString MyInputBox(const QString& psPrompt, const QString& psTitle, const QStrin
             if (plLeft != 0 || plTop != 0) {
                 box.Move(plLeft, plTop);
             } else {
-                box.Move(static_cast<int>(
-                             std::lround(platform::ScreenWidthTwips() / 2.0 - box.Width() / 2.0)),
-                         static_cast<int>(std::lround(platform::ScreenHeightTwips() / 2.0 -
-                                                      box.Height() / 2.0)));
+                box.CenterOnScreen();
             }
             if (const std::optional<QIcon> icon = lentIcon(poUseMyIcon)) {
                 box.SetIcon(*icon);

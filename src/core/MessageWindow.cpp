@@ -8,20 +8,13 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include <cmath>
-
 #include "core/LoggedReport.h"
 #include "core/clsUtil.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/DesignFont.h"
 #include "platform/ui/Twips.h"
 
 namespace {
-
-QFont namedFont(const QString& family, double points) {
-    QFont font(family);
-    font.setPointSizeF(points);
-    return font;
-}
 
 // The notice's text, selected whole whenever it takes the focus.
 class MessText final : public QPlainTextEdit {
@@ -53,7 +46,7 @@ public:
         setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
         setFixedSize(platform::TwipsToPixelsX(6255), platform::TwipsToPixelsY(2775));
-        setFont(namedFont(QStringLiteral("Arial"), 9.75));
+        setFont(platform::DesignFont(QStringLiteral("Arial"), 9.75));
         setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
 
         framPicMess.setObjectName(QStringLiteral("framPicMess"));
@@ -63,7 +56,7 @@ public:
         imgMess.setAlignment(Qt::AlignLeft | Qt::AlignTop);
         framMess.setObjectName(QStringLiteral("framMess"));
         framMess.setGeometry(platform::TwipsRect(2760, 240, 3135, 1455));
-        framMess.setFont(namedFont(QStringLiteral("MS Sans Serif"), 8.25));
+        framMess.setFont(platform::DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
         txtMess.setObjectName(QStringLiteral("txtMess"));
         txtMess.setGeometry(platform::TwipsRect(120, 240, 2895, 1095));
         txtMess.setReadOnly(true);
@@ -151,8 +144,7 @@ void frmShowMess::Form_Load() {
         SetCaption(msMessName);
         ui()->imgMess.setPixmap(moMessPic);
         ui()->txtMess.setPlainText(msMessText);
-        Move(static_cast<int>(std::lround((platform::ScreenWidthTwips() - Width()) / 2.0)),
-             static_cast<int>(std::lround((platform::ScreenHeightTwips() - Height()) / 2.0)));
+        CenterOnScreen();
         ui()->txtMess.setFocus();
     });
 }

@@ -10,6 +10,17 @@
 
 std::shared_ptr<clsUtil> goUtil;
 
+QString CurrentExeName() {
+    return goUtil ? goUtil->program().exeName : QString();
+}
+
+clsUtil& RequireUtil() {
+    if (!goUtil) {
+        throw AppError(ErrNum::ObjectRequired, QString(), QStringLiteral("Object required"));
+    }
+    return *goUtil;
+}
+
 clsUtil::clsUtil(platform::SettingsStore& store, ProgramInfo program,
                  std::unique_ptr<RandomSource> random,
                  std::unique_ptr<platform::ShellLauncher> shell)

@@ -361,3 +361,8 @@ private:
 // The program's one utility object; empty once the shutdown released it. A member that waits in
 // an event loop keeps the object itself until it returns.
 extern std::shared_ptr<clsUtil> goUtil;
+
+// goUtil's executable name; "" once it is released.
+QString CurrentExeName();
+// goUtil itself; "Object required" once it is released.
+clsUtil& RequireUtil();

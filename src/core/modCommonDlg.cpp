@@ -21,14 +21,10 @@
 namespace modCommonDlg {
 namespace {
 
-QString exeName() {
-    return goUtil ? goUtil->program().exeName : QString();
-}
-
 template <class Body>
 auto trapped(const char* heading, Body&& body) {
     return ErrorShapes::reraising(std::forward<Body>(body), [heading](const AppError& e) {
-        return ErrorShapes::fiveLine(e, exeName(), ClassName(), QString::fromUtf8(heading));
+        return ErrorShapes::fiveLine(e, CurrentExeName(), ClassName(), QString::fromUtf8(heading));
     });
 }
 

@@ -13,17 +13,6 @@ namespace {
 const QString kPadMarker = QStringLiteral("\u00DE\u00F1");
 constexpr qsizetype kPaddedLength = 20;
 
-clsUtil& util() {
-    if (!goUtil) {
-        throw AppError(ErrNum::ObjectRequired, QString(), QStringLiteral("Object required"));
-    }
-    return *goUtil;
-}
-
-QString exeName() {
-    return goUtil ? goUtil->program().exeName : QString();
-}
-
 // The bootstrap's own failures must reach the caller: swallowing them would make every value
 // read as its default while the seed is unusable.
 bool isSeedBootstrapFailure(const AppError& e) {
@@ -114,7 +103,7 @@ QString GetCryptSetting(const QString& psAPP, const QString& psSection, const QS
                         const QString& pvDefault) {
     return ErrorShapes::reraising(
         [&] {
-            clsUtil& u = util();
+            clsUtil& u = RequireUtil();
             const QString name = GetCryptKeyIn(u, psSection, psKey);
             const QString stored = name.isEmpty()
                                        ? QString()
@@ -122,7 +111,7 @@ QString GetCryptSetting(const QString& psAPP, const QString& psSection, const QS
             return stored.isEmpty() ? pvDefault : u.Decode(stored);
         },
         [](const AppError& e) {
-            return ErrorShapes::fiveLine(e, exeName(), ClassName(),
+            return ErrorShapes::fiveLine(e, CurrentExeName(), ClassName(),
                                          QStringLiteral("Public Function GetCryptSetting"));
         });
 }
@@ -131,7 +120,7 @@ void SaveCryptSetting(const QString& psAPP, const QString& psSection, const QStr
                       const QString& psSetting) {
     ErrorShapes::reraising(
         [&] {
-            clsUtil& u = util();
+            clsUtil& u = RequireUtil();
             // The old entry goes only together with the new one's arrival.
             platform::SettingsStore::Transaction tx(u.store());
             const QString name = GetCryptKeyIn(u, psSection, psKey, true);
@@ -146,7 +135,7 @@ void SaveCryptSetting(const QString& psAPP, const QString& psSection, const QStr
             tx.commit();
         },
         [](const AppError& e) {
-            return ErrorShapes::fiveLine(e, exeName(), ClassName(),
+            return ErrorShapes::fiveLine(e, CurrentExeName(), ClassName(),
                                          QStringLiteral("Public Sub SaveCryptSetting"));
         });
 }

@@ -24,17 +24,6 @@ const QString kMask = QStringLiteral("*");
 const std::array<QString, 3> kUserSuffixes = {
     QStringLiteral("_SECURITY"), QStringLiteral("_GENERAL"), QStringLiteral("_FORM_POSN")};
 
-clsUtil& util() {
-    if (!goUtil) {
-        throw AppError(ErrNum::ObjectRequired, QString(), QStringLiteral("Object required"));
-    }
-    return *goUtil;
-}
-
-QString exeName() {
-    return goUtil ? goUtil->program().exeName : QString();
-}
-
 void useTickSeed(clsUtil& u) {
     u.setMySeed(TickSeed(u));
 }
@@ -200,7 +189,7 @@ void EnterPass(const QString& psSection, const QString& psUserName, QLineEdit* p
                const platform::Form* poUseMyIcon) {
     ErrorShapes::reraising(
         [&] {
-            clsUtil& u = util();
+            clsUtil& u = RequireUtil();
             if (pbDoSave) {
                 saveUser(u, psSection, psUserName, psUpdateOldUserName, psSaveUserName,
                          psSavePassword);
@@ -209,7 +198,7 @@ void EnterPass(const QString& psSection, const QString& psUserName, QLineEdit* p
             }
         },
         [](const AppError& e) {
-            return ErrorShapes::fiveLine(e, exeName(), ClassName(),
+            return ErrorShapes::fiveLine(e, CurrentExeName(), ClassName(),
                                          QStringLiteral("Public Sub EnterPass"));
         });
 }

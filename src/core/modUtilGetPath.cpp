@@ -16,17 +16,6 @@ const QString kRootFolder = QStringLiteral("/");
 // OFN_HIDEREADONLY with OFN_NOVALIDATE.
 constexpr qint32 kGetPathFlags = modCommonDlg::OFN_HIDEREADONLY | modCommonDlg::OFN_NOVALIDATE;
 
-clsUtil& util() {
-    if (!goUtil) {
-        throw AppError(ErrNum::ObjectRequired, QString(), QStringLiteral("Object required"));
-    }
-    return *goUtil;
-}
-
-QString exeName() {
-    return goUtil ? goUtil->program().exeName : QString();
-}
-
 // The Navigator keeps its own folders in "Dir"; a dialog's choice must not replace them.
 void requireDialogKey(const QString& psAppEXEName, const QString& psName) {
     const bool reserved = psName.compare(QStringLiteral("INSTALL_DIR"), Qt::CaseInsensitive) == 0 ||
@@ -62,7 +51,7 @@ QString GetPath(const QString& psAppEXEName, const QString& psName, const QStrin
                 bool pbShowOpen) {
     return ErrorShapes::reraising(
         [&] {
-            const clsUtil& u = util();
+            const clsUtil& u = RequireUtil();
             requireDialogKey(psAppEXEName, psName);
             modCommonDlg::DialogDescription description;
             description.filter = psFilter;
@@ -91,7 +80,7 @@ QString GetPath(const QString& psAppEXEName, const QString& psName, const QStrin
             return folder;
         },
         [](const AppError& e) {
-            return ErrorShapes::fiveLine(e, exeName(), ClassName(),
+            return ErrorShapes::fiveLine(e, CurrentExeName(), ClassName(),
                                          QStringLiteral("Public Function GetPath"));
         });
 }

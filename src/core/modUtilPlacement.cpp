@@ -22,14 +22,10 @@ using platform::WindowState;
 
 constexpr int kOffScreenMargin = 100;
 
-QString exeName() {
-    return goUtil ? goUtil->program().exeName : QString();
-}
-
 template <class Body>
 auto fiveLineReraising(const char* heading, Body&& body) {
     return ErrorShapes::reraising(std::forward<Body>(body), [heading](const AppError& e) {
-        return ErrorShapes::fiveLine(e, exeName(), ClassName(), QString::fromUtf8(heading));
+        return ErrorShapes::fiveLine(e, CurrentExeName(), ClassName(), QString::fromUtf8(heading));
     });
 }
 

@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QStyle>
 
+#include "platform/ui/DesignFont.h"
 #include "platform/ui/Twips.h"
 
 TovrinTrayWindow::TovrinTrayWindow()
@@ -16,9 +17,7 @@ TovrinTrayWindow::TovrinTrayWindow()
       mnuAboutApplication(QStringLiteral("&Help")) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(platform::DesignFont(QStringLiteral("Arial"), 9.75));
     setStyleSheet(QStringLiteral("TovrinTrayWindow, QFrame#framButtons { background: white; }"));
     resize(platform::TwipsToPixelsX(3480), platform::TwipsToPixelsY(6465));
 

@@ -3,14 +3,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-#include <cmath>
-
 #include "core/LoggedReport.h"
 #include "core/clsUtil.h"
 #include "navigator/frmLogOnWindow.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Twips.h"
 
 namespace {
 
@@ -66,8 +63,7 @@ std::unique_ptr<QWidget> frmLogOn::CreateWindow() {
 
 void frmLogOn::Form_Load() {
     loggedReport(ClassName(), "Private Sub Form_Load", [this] {
-        Move(static_cast<int>(std::lround((platform::ScreenWidthTwips() - Width()) / 2.0)),
-             static_cast<int>(std::lround((platform::ScreenHeightTwips() - Height()) / 2.0)));
+        CenterOnScreen();
         if (goUtil) {
             goUtil->utSuffixLabels({&ui()->lblLogOn0, &ui()->lblLogOn1}, kLabelLength);
         }

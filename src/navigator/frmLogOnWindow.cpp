@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QStyle>
 
+#include "platform/ui/DesignFont.h"
 #include "platform/ui/Twips.h"
 
 namespace {
@@ -12,11 +13,7 @@ constexpr int kUserNameLength = 20;
 constexpr int kPasswordLength = 50;
 
 QFont arial(bool bold) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(9.75);
-    // Set either way, so that the bold frame caption does not pass on to the controls in it.
-    font.setBold(bold);
-    return font;
+    return platform::DesignFont(QStringLiteral("Arial"), 9.75, bold);
 }
 
 }  // namespace

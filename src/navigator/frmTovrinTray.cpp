@@ -25,10 +25,6 @@ QString appName() {
     return goUtil->gsAppEXEName();
 }
 
-QString exeName() {
-    return goUtil->program().exeName;
-}
-
 platform::SettingsStore& store() {
     return goUtil->store();
 }
@@ -109,17 +105,13 @@ void frmTovrinTray::StartFailed(const AppError& error) {
     if (!goUtil) {
         return;
     }
-    QString description = error.description();
-    if (CorruptData::IsSignal(description)) {
-        description = CorruptData::ShowAlert(exeName(), description);
-    }
     // Whatever failed, the program must not linger hidden without a way to reach it.
     mbShutDown = true;
-    RaiseError(error.number(), error.source(), description);
+    CorruptData::ReportLoadError(*this, CurrentExeName(), error);
 }
 
 void frmTovrinTray::StartSequence() {
-    SetCaption(exeName() + QStringLiteral(" Navigator"));
+    SetCaption(CurrentExeName() + QStringLiteral(" Navigator"));
     platform::SetApplicationTitle(Caption());
     mbLoading = true;
 
@@ -205,10 +197,10 @@ bool frmTovrinTray::LogOnLoop() {
 }
 
 void frmTovrinTray::NewUserPath(bool pbUsersExisted) {
-    platform::MsgBox(
-        exeName() + kCrLf + kCrLf + QStringLiteral("Please complete the Preferences screen!"),
-        platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
-        exeName() + QStringLiteral(" Preferences Set up"));
+    platform::MsgBox(CurrentExeName() + kCrLf + kCrLf +
+                         QStringLiteral("Please complete the Preferences screen!"),
+                     platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                     CurrentExeName() + QStringLiteral(" Preferences Set up"));
     // A tick may have shut the program down while the notice waited.
     if (!goUtil) {
         throw StartEnded{};
@@ -265,8 +257,8 @@ void frmTovrinTray::ApplyClearClipSetting() {
 void frmTovrinTray::ShowIconMessage() {
     loggedReport(ClassName(), "Private Sub ShowIconMessage", [&] {
         frmShowMess notice;
-        notice.SetMyMessName(exeName() + QStringLiteral(" System Tray Icon"));
-        notice.SetMytxtMess(QStringLiteral("The ") + exeName() +
+        notice.SetMyMessName(CurrentExeName() + QStringLiteral(" System Tray Icon"));
+        notice.SetMytxtMess(QStringLiteral("The ") + CurrentExeName() +
                             QStringLiteral(" System Tray Icon is located next to your clock!"));
         notice.SetMyimgMessPic(ui()->imgMess.Picture(1));
         if (!notice.IgnoreThisMess()) {

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/Twips.h"
 
@@ -213,6 +214,11 @@ void Form::Move(int left, int top) {
     if (window_) {
         window_->move(TwipsToPixelsX(left), TwipsToPixelsY(top));
     }
+}
+
+void Form::CenterOnScreen() {
+    Move(static_cast<int>(std::lround((ScreenWidthTwips() - Width()) / 2.0)),
+         static_cast<int>(std::lround((ScreenHeightTwips() - Height()) / 2.0)));
 }
 
 void Form::Resize(int width, int height) {

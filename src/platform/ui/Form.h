@@ -68,6 +68,8 @@ public:
     [[nodiscard]] int Width() const;
     [[nodiscard]] int Height() const;
     void Move(int left, int top);
+    // Places the window in the middle of the screen, its size as it is.
+    void CenterOnScreen();
     void Resize(int width, int height);
     void SetLeft(int left) { Move(left, Top()); }
     void SetTop(int top) { Move(Left(), top); }
