@@ -17,8 +17,9 @@ MessageBoxState& state() {
     return s;
 }
 
-// What closing the box without a choice answers.
-MsgAnswer escapeAnswer(MsgButtons buttons) {
+}  // namespace
+
+MsgAnswer CloseBoxAnswer(MsgButtons buttons) {
     switch (buttons) {
         case MsgButtons::OK:
             return MsgAnswer::OK;
@@ -31,8 +32,6 @@ MsgAnswer escapeAnswer(MsgButtons buttons) {
     }
 }
 
-}  // namespace
-
 MsgAnswer MsgBox(const QString& prompt, MsgButtons buttons, MsgIcon icon, const QString& title) {
     const MessageBoxRequest request{prompt, buttons, icon,
                                     title.isEmpty() ? state().applicationTitle : title};
@@ -44,7 +43,7 @@ MsgAnswer MsgBox(const QString& prompt, MsgButtons buttons, MsgIcon icon, const 
     }
     // No windows can be shown: say it on the terminal instead of losing it.
     std::fprintf(stderr, "%s\n%s\n", qPrintable(request.title), qPrintable(request.prompt));
-    return escapeAnswer(buttons);
+    return CloseBoxAnswer(buttons);
 }
 
 void SetMessageBoxPresenter(MessageBoxResponder presenter) {

@@ -24,6 +24,9 @@ struct MessageBoxRequest {
 MsgAnswer MsgBox(const QString& prompt, MsgButtons buttons = MsgButtons::OK,
                  MsgIcon icon = MsgIcon::None, const QString& title = QString());
 
+// What a box answers when it is closed without a choice: OK, No, Abort or Cancel.
+MsgAnswer CloseBoxAnswer(MsgButtons buttons);
+
 const QString& ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 

@@ -1,6 +1,10 @@
 #include "platform/ui/MessageBoxWindow.h"
 
 #include <QMessageBox>
+#include <QPointer>
+
+#include <algorithm>
+#include <vector>
 
 #include "platform/ui/MessageBox.h"
 
@@ -60,14 +64,38 @@ MsgAnswer answerOf(int button) {
     }
 }
 
+// The boxes open now, innermost last.
+std::vector<QPointer<QMessageBox>>& openBoxes() {
+    static std::vector<QPointer<QMessageBox>> boxes;
+    return boxes;
+}
+
 }  // namespace
 
 void ShowMessageBoxesInWindows() {
     SetMessageBoxPresenter([](const MessageBoxRequest& request) {
         QMessageBox box(standardIcon(request.icon), request.title, request.prompt,
                         standardButtons(request.buttons));
-        return answerOf(box.exec());
+        openBoxes().emplace_back(&box);
+        const int button = box.exec();
+        auto& boxes = openBoxes();
+        boxes.erase(std::remove(boxes.begin(), boxes.end(), &box), boxes.end());
+        // Hidden by the program, the box ends without any button: nobody chose an answer.
+        if (box.clickedButton() == nullptr) {
+            return CloseBoxAnswer(request.buttons);
+        }
+        return answerOf(button);
     });
+}
+
+void HideMessageBoxes() {
+    // Copied: a box that ends takes itself off the list.
+    const std::vector<QPointer<QMessageBox>> boxes = openBoxes();
+    for (const QPointer<QMessageBox>& box : boxes) {
+        if (box) {
+            box->hide();
+        }
+    }
 }
 
 }  // namespace platform
