@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/SecondaryScreen.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageBox.h"
 
@@ -14,13 +15,13 @@ class QLineEdit;
 // "Preferences": the user's own identity, security preferences and the Navigator's placement.
 // During the first-run and "&Add New User" set-up the same screen creates the user (opened
 // modally, with IAmModal set). The Navigator owns its one instance.
-class frmPreferences final : public platform::Form {
+class frmPreferences final : public platform::Form, public SecondaryScreen {
 public:
     frmPreferences();
     ~frmPreferences() override;
 
-    [[nodiscard]] bool IAmModal() const { return mbIAmModal; }
-    void SetIAmModal(bool pbFlag) { mbIAmModal = pbFlag; }
+    [[nodiscard]] bool IAmModal() const override { return mbIAmModal; }
+    void SetIAmModal(bool pbFlag) override { mbIAmModal = pbFlag; }
 
     void LoadControls();
     void LoadPref();

@@ -163,6 +163,8 @@ public:
     bool utAddUserAccount(const QString& psUserName);
     bool utDoesThisUserAccountExist(const QString& psUserName, QStringList* pvAryUsers = nullptr,
                                     qint32* plPos = nullptr);
+    // Whether some user's own "_SECURITY" section holds entries, whatever the users list says.
+    bool userSecurityOnRecord() const;
 
     // ---- User save, rename and password dialogs ----
     // Without `pbDoSave`: the masked dialogs that put a new password, typed twice after the old

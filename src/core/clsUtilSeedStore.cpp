@@ -95,6 +95,11 @@ bool clsUtil::userDataOnRecord() const {
         return true;
     }
     // A users list that was emptied or lost says nothing about the users' own sections.
+    return userSecurityOnRecord();
+}
+
+bool clsUtil::userSecurityOnRecord() const {
+    const QString& app = program_.exeName;
     const QStringList sections = store_.GetAllSections(app);
     return std::any_of(sections.begin(), sections.end(), [&](const QString& section) {
         if (!section.endsWith(kUserSecuritySuffix, Qt::CaseInsensitive)) {

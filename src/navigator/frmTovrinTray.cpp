@@ -10,6 +10,7 @@
 #include "core/MessageWindow.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
+#include "navigator/StandInScreen.h"
 #include "navigator/TovrinTrayIcon.h"
 #include "navigator/TovrinTrayWindow.h"
 #include "navigator/frmLogOn.h"
@@ -44,7 +45,11 @@ frmTovrinTray::frmTovrinTray(std::function<void()> endProgram)
       timerMsg_([this] { TimerMsg_Timer(); }),
       timerSpinMe_([this] { Timer_SpinMe_Timer(); }),
       timerClearClip_([] {}),
-      preferences_(std::make_unique<frmPreferences>()) {
+      preferences_(std::make_unique<frmPreferences>()),
+      passAccounts_(std::make_unique<StandInScreen>(QStringLiteral("frmPassAccounts"),
+                                                    QStringLiteral("Password Accounts"))),
+      admin_(std::make_unique<StandInScreen>(QStringLiteral("frmAdmin"),
+                                             QStringLiteral("Administration Screen"))) {
     timerMsg_.SetInterval(500);
     timerSpinMe_.SetInterval(200);
     timerClearClip_.SetInterval(10000);
@@ -110,6 +115,17 @@ void frmTovrinTray::StartFailed(const AppError& error) {
     CorruptData::ReportLoadError(*this, CurrentExeName(), error);
 }
 
+void frmTovrinTray::UsersListLost() {
+    // The first-run set-up would make a new administrator beside the stored users' data, and
+    // the data would be taken over by whoever sits at the keyboard: the corrupt-data path.
+    const AppError lost(ErrNum::UsersListLost, ClassName(),
+                        QStringLiteral("Corrupt security settings: the users list is empty "
+                                       "while users' security data is on record."));
+    mbShutDown = true;
+    RaiseError(lost.number(), lost.source(),
+               CorruptData::ShowAlert(CurrentExeName(), lost.description()));
+}
+
 void frmTovrinTray::StartSequence() {
     SetCaption(CurrentExeName() + QStringLiteral(" Navigator"));
     platform::SetApplicationTitle(Caption());
@@ -117,6 +133,10 @@ void frmTovrinTray::StartSequence() {
 
     const QStringList users = goUtil->utGetUserAccounts();
     const bool usersExist = !users.isEmpty() && !users.first().isEmpty();
+    if (!usersExist && goUtil->userSecurityOnRecord()) {
+        UsersListLost();
+        throw StartEnded{};
+    }
     const bool newUser = !usersExist || LogOnLoop();
     if (newUser) {
         NewUserPath(usersExist);

@@ -9,11 +9,14 @@
 #include <memory>
 
 #include "core/TovrinTraySession.h"
+#include "navigator/LockedWindows.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Timer.h"
 
 class AppError;
+class frmLogOn;
 class frmPreferences;
+class StandInScreen;
 class TovrinTrayIcon;
 class TovrinTrayWindow;
 
@@ -36,7 +39,9 @@ public:
     [[nodiscard]] QString UserName() const override { return msUserName; }
     void SetUserName(const QString& psUserName) override { msUserName = psUserName; }
     [[nodiscard]] bool IsLocked() const override { return mbIsLocked; }
-    void SetIsLocked(bool pbLocked) override { mbIsLocked = pbLocked; }
+    // Locking notes the windows shown and closes open message boxes as their close box would;
+    // the caller then hides the windows. Unlocking shows the windows noted again.
+    void SetIsLocked(bool pbLocked) override;
     [[nodiscard]] QString Password() const override { return msPassword; }
     void SetPassword(const QString& psEncipheredPassword) override {
         msPassword = psEncipheredPassword;
@@ -55,6 +60,9 @@ public:
     // ---- Members ----
     void RaiseError(qint32 plErrNum, const QString& psErrSrc, const QString& psErrDesc) override;
     void ShutdownApplication();
+    // The idle test of every heartbeat: counts the tick and answers whether the logged-on
+    // user's idle limit is reached.
+    bool InactiveLockApp();
     void HideAll(bool pbSkipHideME = false);
     void HideMe();
     void ShowAll();
@@ -63,6 +71,16 @@ public:
     void LoadTree() override;
     bool ApplicationCommand(const QString& psCommand, int piShowMode) override;
     bool LoadAppForm(platform::Form& poForm, int piShowMode);
+    // The unlock dialog of a locked Navigator: true once the logged-on user has typed the name
+    // and the password as they stand now; false after a cancel (the shutdown is then requested)
+    // or an error. While one is open a second one is refused: it brings the open one forward
+    // and answers false, so a caller asks UnlockDialogOpen first.
+    bool VerifyLogin();
+    [[nodiscard]] bool UnlockDialogOpen() const { return unlockDialog_ != nullptr; }
+    // The tray menu's entries by index; the heartbeat locks through "&Locked" (11).
+    void mPop_Click(int Index);
+    // One heartbeat; TimerMsg runs it every 500 ms.
+    void TimerMsg_Timer();
     void LoadControls();
 
     [[nodiscard]] platform::Form& NavigatorForm() override { return *this; }
@@ -73,6 +91,9 @@ public:
     [[nodiscard]] TovrinTrayIcon* TrayIcon() const { return trayIcon_.get(); }
     // The "Preferences" screen's one instance.
     [[nodiscard]] frmPreferences& Preferences() const { return *preferences_; }
+    // The "Password Accounts" and "Administration Screen" windows, stand-ins for now.
+    [[nodiscard]] platform::Form& PassAccounts() const;
+    [[nodiscard]] platform::Form& Admin() const;
 
     // Set once the program was ended, possibly before its event loop ran.
     [[nodiscard]] bool Ended() const { return mbEnded; }
@@ -98,13 +119,22 @@ private:
     void ApplyClearClipSetting();
     void ShowIconMessage();
     void AddTrayIcon();
-    void mPop_Click(int Index);
     void Timer_SpinMe_Timer();
     void StartFailed(const AppError& error);
+    // No users on the list, but users' own security data stored: the list was lost.
+    void UsersListLost();
 
-    void TimerMsg_Timer();
+    // The heartbeat's steps (frmTovrinTrayHeartbeat.cpp).
+    [[nodiscard]] int LockLimit();
     void ActOnCommand(const QString& psWord);
+    void FollowEdge(const QString& psEdge);
+    void ReDock();
+    void FocusTree();
+    void BringActivateFormForward();
     [[nodiscard]] QString NavScreenPos() const;
+    void SaveNavScreenPos(const QString& psEdge) const;
+    // The window a command word of ApplicationCommand opens; nullptr for any other word.
+    [[nodiscard]] platform::Form* SecondaryWindow(const QString& psCommand);
     void EndProgram();
 
     QString msSelPANodXText;
@@ -120,6 +150,13 @@ private:
     // The animation frame last drawn, 1 to 4; 0 before the first.
     int mlSpinFrame = 0;
     bool mbLoading = false;
+    // Milliseconds counted toward the next idle minute; only a completed minute resets it.
+    long mlInactiveMs = 0;
+    // An unreadable idle limit is reported once, not on every tick, until it reads again.
+    bool mbLockLimitReported = false;
+    LockedWindows lockedWindows_;
+    // The unlock dialog while VerifyLogin waits on it; owned there.
+    frmLogOn* unlockDialog_ = nullptr;
     bool mbEnded = false;
     std::function<void()> endProgram_;
 
@@ -128,4 +165,6 @@ private:
     platform::Timer timerClearClip_;
     std::unique_ptr<TovrinTrayIcon> trayIcon_;
     std::unique_ptr<frmPreferences> preferences_;
+    std::unique_ptr<StandInScreen> passAccounts_;
+    std::unique_ptr<StandInScreen> admin_;
 };

@@ -1,24 +1,62 @@
-// The heartbeat, the command channel and the shutdown of the Navigator.
-#include <QCoreApplication>
-
+// The heartbeat: the idle count, the command channel, the docking edge, the window that asked to
+// come forward, and the shutdown of the Navigator.
+#include "admin/PreferenceValues.h"
+#include "admin/frmPreferences.h"
 #include "core/LoggedReport.h"
+#include "core/MsgChannel.h"
 #include "core/clsUtil.h"
+#include "core/modUtil.h"
+#include "core/modUtilWindows.h"
 #include "navigator/TovrinTrayIcon.h"
 #include "navigator/TovrinTrayWindow.h"
 #include "navigator/frmTovrinTray.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/Twips.h"
+#include "platform/x11/OwnWindowsOnly.h"
 
 namespace {
 
-const QString kMsg = QStringLiteral("MSG");
-const QString kCommand = QStringLiteral("COMMAND");
+const QString kRight = QStringLiteral("RIGHT");
+const QString kLeft = QStringLiteral("LEFT");
+const QString kSetFocus = QStringLiteral("SET_FOCUS");
+const QString kNavScreenPos = QStringLiteral("NAV_SCREEN_POS");
+
+// The tick's interval, counted toward the idle minutes.
+constexpr long kTickMs = 500;
+constexpr long kMinuteMs = 60000;
+// The idle limit in minutes: the stored one when it lies in this range, else the default.
+constexpr double kLeastLockMinutes = 5;
+constexpr double kMostLockMinutes = 60;
+constexpr int kDefaultLockMinutes = 5;
+// The tray menu's "&Locked".
+constexpr int kLockedEntry = 11;
+
+// Cipher work under the installation seed; the caller's override comes back afterwards.
+class InstallationSeed {
+public:
+    explicit InstallationSeed(clsUtil& util) : util_(util), saved_(util.MySeed()) {
+        util_.setMySeed(modUtil::TickSeed(util_));
+    }
+    ~InstallationSeed() { util_.setMySeed(saved_); }
+    InstallationSeed(const InstallationSeed&) = delete;
+    InstallationSeed& operator=(const InstallationSeed&) = delete;
+
+private:
+    clsUtil& util_;
+    qint32 saved_;
+};
 
 }  // namespace
 
 QString frmTovrinTray::NavScreenPos() const {
-    return goUtil->store().GetSetting(goUtil->gsAppEXEName(),
-                                      msUserName + QStringLiteral("_GENERAL"),
-                                      QStringLiteral("NAV_SCREEN_POS"), QStringLiteral("RIGHT"));
+    return goUtil->store().GetSetting(
+        goUtil->gsAppEXEName(), msUserName + QStringLiteral("_GENERAL"), kNavScreenPos, kRight);
+}
+
+void frmTovrinTray::SaveNavScreenPos(const QString& psEdge) const {
+    goUtil->store().SaveSetting(goUtil->gsAppEXEName(), msUserName + QStringLiteral("_GENERAL"),
+                                kNavScreenPos, psEdge);
 }
 
 void frmTovrinTray::TimerMsg_Timer() {
@@ -26,22 +64,37 @@ void frmTovrinTray::TimerMsg_Timer() {
         return;
     }
     loggedReport(ClassName(), "Private Sub TimerMsg_Timer", [&] {
-        platform::SettingsStore& store = goUtil->store();
-        const QString app = goUtil->gsAppEXEName();
-        const QString word = store.GetSetting(app, kMsg, kCommand);
-        // Clearing an empty channel would only cost a disk write twice a second.
+        if (InactiveLockApp()) {
+            mPop_Click(kLockedEntry);
+            mlMinInactive = 0;
+            return;
+        }
+        if (!goUtil) {
+            return;
+        }
+        QString edge = NavScreenPos();
+        MsgChannel channel(goUtil->store(), goUtil->gsAppEXEName());
+        const QString word = channel.Read();
+        // A word that arrived since the read stays for the next tick. Clearing an empty channel
+        // would only cost a disk write twice a second.
         if (!word.isEmpty()) {
-            store.SaveSetting(app, kMsg, kCommand, QString());
+            channel.ClearIfStill(word);
         }
         ActOnCommand(word);
         if (!goUtil) {
             return;
         }
+        if (word == kSetFocus) {
+            edge = kSetFocus;
+        }
         if (Visible() && State() != platform::WindowState::Minimized) {
-            PosTovrinTray(false);
-            if (!msActivateForm.isEmpty()) {
-                goUtil->utAppActivatePartial(msActivateForm, 0, false);
-                msActivateForm.clear();
+            FollowEdge(edge.toUpper());
+            if (!goUtil) {
+                return;
+            }
+            if (Visible() && State() != platform::WindowState::Minimized) {
+                PosTovrinTray(false);
+                BringActivateFormForward();
             }
         }
         if (mbShutDown) {
@@ -49,6 +102,46 @@ void frmTovrinTray::TimerMsg_Timer() {
             ShutdownApplication();
         }
     });
+}
+
+bool frmTovrinTray::InactiveLockApp() {
+    bool reached = false;
+    loggedReport(ClassName(), "Public Function InactiveLockApp", [&] {
+        if (!goUtil || msUserName.isEmpty() || mbIsLocked) {
+            return;
+        }
+        const int limit = LockLimit();
+        mlInactiveMs += kTickMs;
+        if (mlInactiveMs >= kMinuteMs) {
+            ++mlMinInactive;
+            mlInactiveMs = 0;
+        }
+        reached = mlMinInactive >= limit;
+    });
+    return reached;
+}
+
+int frmTovrinTray::LockLimit() {
+    try {
+        const InstallationSeed seed(*goUtil);
+        const QString stored = modUtil::GetCryptSetting(
+            goUtil->gsAppEXEName(), msUserName + QStringLiteral("_SECURITY"),
+            QStringLiteral("LOCK_APP_MIN"), QStringLiteral("05"));
+        mbLockLimitReported = false;
+        double whole = 0;
+        if (PreferenceValues::ReadWholeNumber(stored, whole) && whole >= kLeastLockMinutes &&
+            whole <= kMostLockMinutes) {
+            return static_cast<int>(whole);
+        }
+    } catch (const AppError& e) {
+        // An unreadable limit must not keep the program from locking; twice a second in the
+        // error log would tell nothing more than once.
+        if (!mbLockLimitReported) {
+            mbLockLimitReported = true;
+            logReport(e, ClassName(), "Public Function InactiveLockApp");
+        }
+    }
+    return kDefaultLockMinutes;
 }
 
 void frmTovrinTray::ActOnCommand(const QString& psWord) {
@@ -66,19 +159,78 @@ void frmTovrinTray::ActOnCommand(const QString& psWord) {
         ApplicationCommand(QStringLiteral("About"), 0);
     } else if (psWord == QStringLiteral("SHUT_DOWN_Application")) {
         mbShutDown = true;
-    } else if (psWord == QStringLiteral("SET_FOCUS")) {
-        if (Visible() && State() != platform::WindowState::Minimized) {
-            ui()->activateWindow();
-            ui()->raise();
-        }
     } else if (psWord == QStringLiteral("GLOBAL_PREF")) {
-        // Nothing while locked either.
         if (!mbIsLocked && loggedOn) {
             ApplicationCommand(QStringLiteral("GlobalPref"), 0);
         }
     } else if (psWord == QStringLiteral("LOAD_TREE")) {
         LoadTree();
     }
+}
+
+void frmTovrinTray::FollowEdge(const QString& psEdge) {
+    const int middle = platform::ScreenWidthTwips() / 2;
+    // Dragged across the middle of the screen, the Navigator changes its edge.
+    if (psEdge == kRight) {
+        if (Left() <= middle) {
+            SaveNavScreenPos(kLeft);
+            ReDock();
+        }
+    } else if (psEdge == kLeft) {
+        if (Left() >= middle) {
+            SaveNavScreenPos(kRight);
+            ReDock();
+        }
+    } else if (psEdge == kSetFocus) {
+        FocusTree();
+    }
+}
+
+void frmTovrinTray::ReDock() {
+    // The open "Preferences" screen shows the new edge in its own controls, which re-dock.
+    if (goUtil->utFormExists(platform::Form::LoadedForms(), QStringLiteral("frmPreferences"))) {
+        preferences_->LoadNavPref();
+    } else {
+        PosTovrinTray(false);
+        ShowMe(true, false);
+    }
+}
+
+void frmTovrinTray::FocusTree() {
+    try {
+        // By its own window, never by its caption: another program's window may read the same.
+        if (const qint64 handle = hWnd(); handle != 0) {
+            platform::OwnWindowsOnly(platform::DesktopWindows()).Activate(handle);
+        }
+        platform::PauseProcessingEvents(100);
+        if (!goUtil || ui() == nullptr) {
+            return;
+        }
+        platform::TreeView& tree = ui()->CommandTree;
+        if (tree.isVisible() && tree.isEnabled()) {
+            tree.setFocus();
+        }
+    } catch (const std::exception&) {
+        // Bringing the Navigator forward is a courtesy: nothing to tell when it fails.
+    }
+}
+
+void frmTovrinTray::BringActivateFormForward() {
+    if (msActivateForm.isEmpty()) {
+        return;
+    }
+    // Only this program's own windows: another program's window whose caption begins the same
+    // way is never brought forward.
+    platform::OwnWindowsOnly own(platform::DesktopWindows());
+    const qint64 found =
+        modUtil::FindWindowPartialIn(own, msActivateForm, modUtil::kCaptionBegins, false, true);
+    if (found != 0) {
+        if (own.IsMinimized(found)) {
+            own.Restore(found);
+        }
+        own.Activate(found);
+    }
+    msActivateForm.clear();
 }
 
 void frmTovrinTray::ShutdownApplication() {
@@ -94,7 +246,7 @@ void frmTovrinTray::ShutdownApplication() {
             goUtil->CLEANUP();
             goUtil.reset();
         }
-        store.SaveSetting(app, kMsg, kCommand, QStringLiteral("SHUT_DOWN_COMPLETE"));
+        MsgChannel(store, app).Write(QStringLiteral("SHUT_DOWN_COMPLETE"));
         if (mbDeleteAllSettings) {
             store.DeleteApplication(app);
         }

@@ -173,10 +173,33 @@ void frmTovrinTray::mPop_Click(int Index) {
         if (!goUtil || mbLoading) {
             return;
         }
+        if (Index != 9 && mbIsLocked) {
+            if (UnlockDialogOpen()) {
+                VerifyLogin();
+                return;
+            }
+            timerSpinMe_.SetEnabled(true);
+            const bool unlocked = VerifyLogin();
+            timerSpinMe_.SetEnabled(false);
+            if (!unlocked) {
+                mbShutDown = true;
+                return;
+            }
+            SetIsLocked(false);
+            if (trayIcon_) {
+                trayIcon_->mPop(11).setChecked(false);
+            }
+            if (Index == 11) {
+                return;
+            }
+        }
         switch (Index) {
+            case 0:
             case 1:
-                ApplicationCommand(QStringLiteral("GlobalPref"), 0);
-                if (!Visible()) {
+                ApplicationCommand(
+                    Index == 0 ? QStringLiteral("PasswordAccounts") : QStringLiteral("GlobalPref"),
+                    0);
+                if (goUtil && !Visible()) {
                     ShowMe(true, true);
                 }
                 break;
@@ -191,6 +214,15 @@ void frmTovrinTray::mPop_Click(int Index) {
                 break;
             case 9:
                 mbShutDown = true;
+                break;
+            case 11:
+                SetIsLocked(!mbIsLocked);
+                if (trayIcon_) {
+                    trayIcon_->mPop(11).setChecked(mbIsLocked);
+                }
+                if (mbIsLocked) {
+                    HideAll(false);
+                }
                 break;
             default:
                 break;

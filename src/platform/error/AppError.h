@@ -52,4 +52,5 @@ inline constexpr qint32 SeedMissingWithUsers = ObjectErrorBase + 1003;
 inline constexpr qint32 TextTooLong = ObjectErrorBase + 1004;
 inline constexpr qint32 StoreFailure = ObjectErrorBase + 1005;
 inline constexpr qint32 TempFolderUnsafe = ObjectErrorBase + 1006;
+inline constexpr qint32 UsersListLost = ObjectErrorBase + 1007;
 }  // namespace ErrNum

@@ -186,6 +186,62 @@ TEST_F(NavigatorStart, AnEmptyFirstEntryCountsAsNoUsersAndACancelledSetUpEnds) {
     EXPECT_TRUE(navigator.Preferences().IAmModal());
 }
 
+// The users' own data still stored while the users list holds nobody: the list was lost.
+struct LostListCase {
+    const char* what;
+    const char* keySet;  // nullptr: no list stored at all
+};
+
+class UsersListLost : public NavigatorStart, public ::testing::WithParamInterface<LostListCase> {};
+
+TEST_P(UsersListLost, StopsTheStartAsTamperedDataAndKeepsTheData) {
+    addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+    if (GetParam().keySet == nullptr) {
+        f.store().DeleteSection(kApp, QStringLiteral("USERS"));
+    } else {
+        f.store().SaveSetting(kApp, QStringLiteral("USERS"), QStringLiteral("KeySet"),
+                              QString::fromLatin1(GetParam().keySet));
+    }
+    const QStringList before = storeSnapshot(f.store(), kApp);
+    const WindowDriver setUp(QStringLiteral("frmPreferences"), [](QWidget& w) { w.hide(); });
+    const frmTovrinTray& navigator = load();
+
+    EXPECT_FALSE(setUp.acted()) << "a first-run set-up over the stored users' data";
+    EXPECT_TRUE(navigator.FlagShutDownApplication());
+    EXPECT_TRUE(navigator.UserName().isEmpty());
+    ASSERT_EQ(f.boxes.size(), 1U) << "the alert only, not the set-up notice";
+    EXPECT_EQ(f.boxes.front().title, CorruptData::AlertTitle());
+    EXPECT_EQ(f.boxes.front().prompt, CorruptData::AlertText(kApp));
+    EXPECT_EQ(f.boxes.front().icon, platform::MsgIcon::Critical);
+    const QString log = errorLogText(f.util().program().appPath);
+    EXPECT_TRUE(log.contains(CorruptData::AlertText(kApp))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Private Sub RaiseError")));
+    platform::SettingsStore& store = f.store();
+    ASSERT_TRUE(waitUntil([] { return !goUtil; }));
+    EXPECT_TRUE(navigator.Ended());
+    const QStringList after = storeSnapshot(store, kApp);
+    for (const QString& entry : before) {
+        EXPECT_TRUE(after.contains(entry)) << "deleted: " << entry.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, UsersListLost,
+                         ::testing::Values(LostListCase{"an emptied list", ""},
+                                           LostListCase{"no list at all", nullptr},
+                                           LostListCase{"an empty first entry", "|ann"}));
+
+TEST_F(NavigatorStart, SectionsOfOtherProgramsOrTheSeedDoNotCountAsUsersData) {
+    // Sections of that ending under another application name are not this program's users.
+    f.store().SaveSetting(QStringLiteral("other"), QStringLiteral("zed_SECURITY"),
+                          QStringLiteral("k"), QStringLiteral("v"));
+    f.store().SaveSetting(kApp, QStringLiteral("SECURITY"), QStringLiteral("k"),
+                          QStringLiteral("v"));
+    const WindowDriver setUp(QStringLiteral("frmPreferences"), [](QWidget& w) { w.hide(); });
+    load();
+    EXPECT_TRUE(setUp.acted()) << "the first-run set-up";
+    EXPECT_EQ(boxesTitled(CorruptData::AlertTitle()), 0);
+}
+
 struct ClearClipCase {
     const char* stored;  // nullptr: nothing stored
     int intervalMs;

@@ -66,3 +66,38 @@ bool NavigatorStart::waitUntil(const std::function<bool()>& done) {
     }
     return done();
 }
+
+void ManualHeartbeat::SetUp() {
+    addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+    auto driver = answerLogOn(QStringLiteral("ann"), QStringLiteral("pw1"));
+    load();
+    ASSERT_EQ(tray().UserName(), QStringLiteral("ann"));
+    tray().TimerMsg().SetEnabled(false);
+}
+
+void ManualHeartbeat::tick(int times) {
+    for (int i = 0; i < times; ++i) {
+        tray().TimerMsg_Timer();
+    }
+}
+
+void ManualHeartbeat::toMinuteBoundary() {
+    tray().SetMinInactive(0);
+    for (int ticks = 0; ticks < 120 && tray().MinInactive() == 0; ++ticks) {
+        tick();
+    }
+    ASSERT_EQ(tray().MinInactive(), 1);
+}
+
+void ManualHeartbeat::lockByIdling(int limit) {
+    toMinuteBoundary();
+    tray().SetMinInactive(limit - 1);
+    tick(120);
+    ASSERT_TRUE(tray().IsLocked());
+}
+
+int ManualHeartbeat::loaded(const QString& name) {
+    const std::vector<platform::Form*> forms = platform::Form::LoadedForms();
+    return static_cast<int>(std::count_if(
+        forms.begin(), forms.end(), [&name](const auto* form) { return form->Name() == name; }));
+}

@@ -36,3 +36,17 @@ protected:
 
     static bool waitUntil(const std::function<bool()>& done);
 };
+
+// The Navigator after ann's log-on ("pw1"), with its heartbeat stopped so that the test ticks it
+// itself, one tick standing for 500 ms.
+class ManualHeartbeat : public NavigatorStart {
+protected:
+    void SetUp() override;
+    void tick(int times = 1);
+    // Ticks until an idle minute completes, so that the next one takes exactly 120 ticks.
+    void toMinuteBoundary();
+    // Locks the Navigator through its idle limit of `limit` minutes, as the heartbeat does.
+    void lockByIdling(int limit = 5);
+    // The number of loaded windows of that name.
+    static int loaded(const QString& name);
+};

@@ -1,0 +1,125 @@
+// The secondary windows: opened by their command word, and what they tell the Navigator.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include <string>
+#include <vector>
+
+#include "NavigatorTestSupport.h"
+#include "admin/frmPreferences.h"
+#include "core/SecondaryScreen.h"
+#include "navigator/StandInScreen.h"
+
+namespace {
+
+struct CommandCase {
+    const char* command;
+    const char* opens;  // the window's name; "" for none
+};
+
+TEST_F(ManualHeartbeat, ACommandWordOpensItsWindowWhateverItsLetterCase) {
+    const std::vector<CommandCase> cases = {
+        {"PasswordAccounts", "frmPassAccounts"},
+        {"passwordaccounts", "frmPassAccounts"},
+        {"GlobalPref", "frmPreferences"},
+        {"GLOBALPREF", "frmPreferences"},
+        {"Admin", "frmAdmin"},
+        {"aDMIN", "frmAdmin"},
+        {"About", ""},
+        {"Password Accounts", ""},
+        {"", ""},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        tray().SetMinInactive(4);
+        EXPECT_TRUE(tray().ApplicationCommand(QString::fromLatin1(c.command), 0));
+        EXPECT_EQ(tray().MinInactive(), 0);
+        for (platform::Form* form : platform::Form::LoadedForms()) {
+            if (form != &tray()) {
+                EXPECT_EQ(form->Name().toStdString(), std::string(c.opens));
+                EXPECT_TRUE(form->Visible());
+                EXPECT_FALSE(dynamic_cast<SecondaryScreen&>(*form).IAmModal());
+                form->Unload();
+            }
+        }
+        EXPECT_EQ(loaded(QString::fromLatin1(c.opens)), 0);
+    }
+}
+
+TEST_F(ManualHeartbeat, ScreensNotBuiltYetSaySoAndKeepTheProtocol) {
+    struct StandIn {
+        const char* command;
+        platform::Form& form;
+        const char* title;
+    };
+    const std::vector<StandIn> standIns = {
+        {"PasswordAccounts", tray().PassAccounts(), "Password Accounts"},
+        {"Admin", tray().Admin(), "Administration Screen"},
+    };
+    for (const StandIn& s : standIns) {
+        SCOPED_TRACE(s.title);
+        tray().HideMe();
+        tray().SetActivateForm(QString());
+        tray().ApplicationCommand(QString::fromLatin1(s.command), 0);
+        const QString caption = s.form.Caption();
+        EXPECT_EQ(caption, QString::fromLatin1(s.title) + StandInScreen::CaptionSuffix());
+        EXPECT_TRUE(caption.contains(QStringLiteral("not built yet")));
+        EXPECT_EQ(tray().ActivateForm(), caption) << "asks to be brought forward";
+
+        tray().SetMinInactive(3);
+        control<QPushButton>(*s.form.Window(), "cmdClose").click();
+        EXPECT_FALSE(s.form.IsLoaded());
+        EXPECT_EQ(tray().MinInactive(), 0);
+        EXPECT_TRUE(tray().Visible()) << "the Navigator comes back when the window closes";
+        const QString placement =
+            f.store().GetSetting(kApp, QStringLiteral("ann_FORM_POSN"),
+                                 s.form.Name() + caption + QStringLiteral(" _Top"));
+        EXPECT_FALSE(placement.isEmpty()) << "the placement is saved";
+    }
+}
+
+TEST_F(ManualHeartbeat, AWindowOpenedModallyLeavesTheNavigatorAloneWhenItCloses) {
+    tray().HideMe();
+    const WindowDriver close(QStringLiteral("frmAdmin"), [&](QWidget& w) {
+        EXPECT_TRUE(dynamic_cast<SecondaryScreen&>(tray().Admin()).IAmModal());
+        control<QPushButton>(w, "cmdClose").click();
+    });
+    tray().SetMinInactive(3);
+    EXPECT_TRUE(tray().ApplicationCommand(QStringLiteral("Admin"), 1));
+    EXPECT_TRUE(close.acted());
+    EXPECT_FALSE(tray().Visible());
+    EXPECT_EQ(tray().MinInactive(), 0) << "set once the modal window has closed";
+}
+
+TEST_F(ManualHeartbeat, OpeningAnOpenMinimisedWindowRestoresIt) {
+    tray().ApplicationCommand(QStringLiteral("GlobalPref"), 0);
+    tray().Preferences().SetState(platform::WindowState::Minimized);
+    ASSERT_EQ(tray().Preferences().State(), platform::WindowState::Minimized);
+    tray().ApplicationCommand(QStringLiteral("globalpref"), 0);
+    EXPECT_EQ(tray().Preferences().State(), platform::WindowState::Normal);
+    EXPECT_TRUE(tray().Preferences().Visible());
+}
+
+TEST_F(ManualHeartbeat, AWindowWaitsToComeForwardUntilTheNavigatorIsShown) {
+    tray().HideMe();
+    tray().ApplicationCommand(QStringLiteral("PasswordAccounts"), 0);
+    const QString caption = tray().PassAccounts().Caption();
+    ASSERT_EQ(tray().ActivateForm(), caption);
+    tick(3);
+    EXPECT_EQ(tray().ActivateForm(), caption) << "the hidden Navigator brings nothing forward";
+    tray().ShowMe(false, false);
+    tick();
+    EXPECT_TRUE(tray().ActivateForm().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return tray().PassAccounts().Window()->isActiveWindow(); }));
+}
+
+TEST_F(ManualHeartbeat, AWindowWithoutTheModalFlagCannotBeOpenedModally) {
+    TestForm plain(QStringLiteral("frmPlain"), QStringLiteral("Plain"));
+    EXPECT_FALSE(tray().LoadAppForm(plain, 1));
+    EXPECT_FALSE(plain.IsLoaded());
+    EXPECT_TRUE(errorLogText(f.util().program().appPath)
+                    .contains(QStringLiteral("Public Function LoadAppForm")));
+}
+
+}  // namespace
