@@ -1,0 +1,153 @@
+// The running program's heartbeat on a real X display with icewm (run through
+// scripts/e2e/run-under-x): the command channel written by this test, another process, and the
+// window that asked to come forward, which is ours even where another program's window has a
+// caption that begins the same way.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ArkeloProcess.h"
+#include "HelperWindow.h"
+#include "Screenshot.h"
+#include "TopWindow.h"
+#include "XKeys.h"
+#include "XProbe.h"
+#include "core/ProgramInfo.h"
+#include "core/clsUtil.h"
+#include "core/modUtil.h"
+
+namespace {
+
+const QString kUser = QStringLiteral("ann");
+const QString kPassword = QStringLiteral("s3cret!Pw");
+const QString kNavigator = QStringLiteral("arkelo Navigator");
+const QString kPreferences = QStringLiteral("Preferences");
+
+class HeartbeatE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_FALSE(ArkeloProcess::builtProgram().isEmpty()) << "no arkelo in this build";
+        keyboard = XKeyboard::Open();
+        ASSERT_NE(keyboard, nullptr) << "no X display with XTest";
+        desktop = TopWindows::Open();
+        ASSERT_NE(desktop, nullptr) << "no X display";
+        storeUser();
+        arkelo = std::make_unique<ArkeloProcess>(home);
+        ASSERT_TRUE(arkelo->start()) << arkelo->errorText().toStdString();
+        logOn();
+    }
+
+    void TearDown() override {
+        screenshotIfFailed();
+        helpers.clear();
+        arkelo.reset();
+        goUtil.reset();
+    }
+
+    // The user as "Preferences" stores one, without its first-use notice.
+    void storeUser() {
+        ProgramInfo program;
+        program.exeName = home.app();
+        program.appPath = home.workDir();
+        goUtil = std::make_shared<clsUtil>(home.store(), program);
+        goUtil->setGsAppEXEName(home.app());
+        const QString section = kUser + QStringLiteral("_SECURITY");
+        goUtil->setMySeed(modUtil::TickSeed(*goUtil));
+        modUtil::SaveCryptSetting(home.app(), section, QStringLiteral("USER_NAME"), kUser);
+        modUtil::SaveCryptSetting(home.app(), section, QStringLiteral("PASSWORD"), kPassword);
+        ASSERT_TRUE(goUtil->utAddUserAccount(kUser));
+        home.store().SaveSetting(home.app(), kUser + QStringLiteral("_GENERAL"),
+                                 QStringLiteral("IGNORE_MESS_arkelo System Tray Icon"),
+                                 QStringLiteral("True"));
+        goUtil.reset();
+    }
+
+    void logOn() {
+        const qint64 window = desktop->waitForWindow(QStringLiteral("Log On (Arkelo)"), 20000);
+        ASSERT_TRUE(window != 0 && desktop->activate(window));
+        ASSERT_TRUE(
+            keyboard->type(kUser + QStringLiteral("\t") + kPassword + QStringLiteral("\n")));
+        ASSERT_TRUE(desktop->waitForNoWindow(QStringLiteral("Log On (Arkelo)")));
+        // Logged on: the heartbeat consumes what it reads.
+        home.sendCommand(QStringLiteral("LOAD_TREE"));
+        ASSERT_TRUE(consumed());
+    }
+
+    // Waits until the heartbeat has read the channel empty.
+    [[nodiscard]] bool consumed() {
+        return waitFor([&] { return home.pendingCommand().isEmpty(); }, 10000);
+    }
+
+    // Another program's window with that caption, shown and made the active window.
+    qint64 helperInFront(const QString& caption) {
+        helpers.push_back(std::make_unique<HelperWindow>(caption));
+        const qint64 window = helpers.back()->handle();
+        EXPECT_NE(window, 0) << "the helper did not come up";
+        EXPECT_TRUE(desktop->activate(window));
+        return window;
+    }
+
+    ArkeloHome home;
+    std::unique_ptr<XKeyboard> keyboard;
+    std::unique_ptr<TopWindows> desktop;
+    std::unique_ptr<ArkeloProcess> arkelo;
+    std::vector<std::unique_ptr<HelperWindow>> helpers;
+};
+
+TEST_F(HeartbeatE2E, EveryWordFromAnotherProcessActs) {
+    ASSERT_EQ(desktop->find(kNavigator), 0) << "hidden after the log-on";
+
+    home.sendCommand(QStringLiteral("SHOW_ABOUT"));
+    ASSERT_TRUE(consumed());
+    home.sendCommand(QStringLiteral("SHOW"));
+    const qint64 navigator = desktop->waitForWindow(kNavigator, 20000);
+    ASSERT_NE(navigator, 0);
+    ASSERT_TRUE(waitFor([&] {
+        const QString left = home.pendingCommand();
+        return left.isEmpty() || left == QStringLiteral("SET_FOCUS");
+    }));
+
+    home.sendCommand(QStringLiteral("GLOBAL_PREF"));
+    const qint64 preferences = desktop->waitForWindow(kPreferences, 20000);
+    ASSERT_NE(preferences, 0);
+    EXPECT_TRUE(consumed());
+
+    // The shown Navigator is brought forward by its own window.
+    const qint64 other = helperInFront(QStringLiteral("arkelo Navigator - notes.txt"));
+    ASSERT_EQ(ActiveWindow(), other);
+    home.sendCommand(QStringLiteral("SET_FOCUS"));
+    EXPECT_TRUE(waitFor([&] { return ActiveWindow() == navigator; }))
+        << "the Navigator did not come forward";
+    EXPECT_TRUE(consumed());
+
+    home.sendCommand(QStringLiteral("SHUT_DOWN_Application"));
+    const auto end = arkelo->waitForExit(20000);
+    ASSERT_TRUE(end.has_value()) << "the program did not end";
+    EXPECT_EQ(end->code, 0) << end->describe().toStdString();
+    EXPECT_EQ(home.pendingCommand(), QStringLiteral("SHUT_DOWN_COMPLETE"));
+}
+
+TEST_F(HeartbeatE2E, TheWindowThatAskedComesForwardNotAnotherProgramsOfTheSameName) {
+    // Other programs' windows whose captions begin as ours does, one older and one newer than
+    // ours, so that whatever order the desktop lists them in, one comes before ours.
+    const qint64 older = helperInFront(QStringLiteral("Preferences - another program"));
+    home.sendCommand(QStringLiteral("GLOBAL_PREF"));
+    const qint64 preferences = desktop->waitForWindow(kPreferences, 20000);
+    ASSERT_NE(preferences, 0);
+    ASSERT_TRUE(consumed());
+    const qint64 newer = helperInFront(QStringLiteral("Preferences of yet another program"));
+    ASSERT_EQ(ActiveWindow(), newer);
+
+    // The hidden Navigator kept the request; once it is shown, the next tick acts on it.
+    home.sendCommand(QStringLiteral("SHOW"));
+    ASSERT_NE(desktop->waitForWindow(kNavigator, 20000), 0);
+    EXPECT_TRUE(waitFor([&] { return ActiveWindow() == preferences; }))
+        << "our \"Preferences\" did not come forward";
+    EXPECT_NE(ActiveWindow(), older);
+    EXPECT_NE(ActiveWindow(), newer);
+    home.sendCommand(QStringLiteral("SHUT_DOWN_Application"));
+    EXPECT_TRUE(arkelo->waitForExit(20000).has_value());
+}
+
+}  // namespace
