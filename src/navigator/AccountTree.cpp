@@ -1,0 +1,53 @@
+#include "navigator/AccountTree.h"
+
+#include <QSet>
+
+#include "platform/error/AppError.h"
+#include "platform/ui/ControlErrors.h"
+
+namespace {
+
+platform::TreeNode add(platform::TreeView& tree, QHash<QString, NodeCommand>& commands,
+                       const platform::TreeNode& parent, CommandNode& node) {
+    platform::TreeNode added = tree.AddNode(parent, node.key, node.text, node.image);
+    commands.insert(node.key, std::move(node.command));
+    return added;
+}
+
+}  // namespace
+
+void AccountTree::Start(const QString& root) {
+    tree_.Clear();
+    commands_.clear();
+    rootNode_ = {};
+    root_ = root;
+    std::vector<CommandNode> fixed = NodeKey::FixedNodes(root);
+    rootNode_ = add(tree_, commands_, {}, fixed.at(0));
+    rootNode_.SetSelected(true);
+    add(tree_, commands_, rootNode_, fixed.at(1));
+    add(tree_, commands_, rootNode_, fixed.at(2)).EnsureVisible();
+}
+
+void AccountTree::AddAccount(const accounts::PassAcct& account, int image) {
+    std::vector<CommandNode> nodes = NodeKey::AccountNodes(root_, account, image);
+    QSet<QString> keys;
+    for (const CommandNode& node : nodes) {
+        if (!tree_.FindNode(node.key).IsNull() || keys.contains(node.key)) {
+            throw AppError(platform::ControlError::KeyNotUnique, tree_.objectName(),
+                           QStringLiteral("Key is not unique in collection: the node \"%1\" of "
+                                          "the account with the Key \"%2\"")
+                               .arg(node.text, account.Key));
+        }
+        keys.insert(node.key);
+    }
+    const platform::TreeNode accountNode = add(tree_, commands_, rootNode_, nodes[0]);
+    accountNode.SetTag(account.Key);
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        add(tree_, commands_, accountNode, nodes[i]).SetTag(account.Key);
+    }
+}
+
+const NodeCommand* AccountTree::CommandOf(const platform::TreeNode& node) const {
+    const auto found = commands_.constFind(node.Key());
+    return found == commands_.constEnd() ? nullptr : &*found;
+}
