@@ -82,8 +82,15 @@ void TreeNode::requireValid() const {
 }
 
 QTreeWidgetItem* TreeNode::item() const {
-    requireValid();
-    return tree_->data(id_)->item;
+    // One look-up: a search reads the text of every node.
+    if (IsNull()) {
+        ControlError::RaiseNoObject(kNodeName);
+    }
+    const TreeView::NodeData* node = tree_->data(id_);
+    if (node == nullptr) {
+        ControlError::RaiseControlDeleted(kNodeName);
+    }
+    return node->item;
 }
 
 QString TreeNode::Key() const {
