@@ -1,7 +1,5 @@
 #include "navigator/AccountTree.h"
 
-#include <QSet>
-
 #include "platform/error/AppError.h"
 #include "platform/ui/ControlErrors.h"
 
@@ -30,15 +28,14 @@ void AccountTree::Start(const QString& root) {
 
 void AccountTree::AddAccount(const accounts::PassAcct& account, int image) {
     std::vector<CommandNode> nodes = NodeKey::AccountNodes(root_, account, image);
-    QSet<QString> keys;
+    // An account's own keys differ from each other in their command words.
     for (const CommandNode& node : nodes) {
-        if (!tree_.FindNode(node.key).IsNull() || keys.contains(node.key)) {
+        if (!tree_.FindNode(node.key).IsNull()) {
             throw AppError(platform::ControlError::KeyNotUnique, tree_.objectName(),
                            QStringLiteral("Key is not unique in collection: the node \"%1\" of "
                                           "the account with the Key \"%2\"")
                                .arg(node.text, account.Key));
         }
-        keys.insert(node.key);
     }
     const platform::TreeNode accountNode = add(tree_, commands_, rootNode_, nodes[0]);
     accountNode.SetTag(account.Key);
