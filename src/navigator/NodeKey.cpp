@@ -20,8 +20,8 @@ QString Join(const QString& root, const NodeCommand& command) {
     }
     const QChar bar = QLatin1Char('|');
     QString key = root + bar + command.word;
-    for (const QString& value : command.values) {
-        key += bar + value;
+    if (!command.values.isEmpty()) {
+        key += bar + command.values.join(bar);
     }
     return key;
 }

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPolygonF>
 
+#include <array>
 #include <functional>
 
 #include "platform/ui/ImageList.h"
@@ -79,7 +80,8 @@ QPixmap browser() {
 
 QPixmap books() {
     return draw([](QPainter& p) {
-        const QColor colours[] = {QColor(180, 40, 40), QColor(40, 110, 180), QColor(50, 150, 60)};
+        const std::array<QColor, 3> colours = {QColor(180, 40, 40), QColor(40, 110, 180),
+                                               QColor(50, 150, 60)};
         for (int i = 0; i < 3; ++i) {
             p.setPen(colours[i].darker(160));
             p.setBrush(colours[i]);

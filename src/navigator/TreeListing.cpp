@@ -8,7 +8,7 @@
 QString TreeListing(const platform::TreeView& tree) {
     QString listing;
     for (const platform::TreeNode& node : tree.Nodes()) {
-        int depth = 0;
+        qsizetype depth = 0;
         for (platform::TreeNode up = node.Parent(); !up.IsNull(); up = up.Parent()) {
             ++depth;
         }

@@ -139,6 +139,7 @@ TEST_F(TreeEvents, TheMenuActsOnTheNodeThatWasClicked) {
     QTest::qWait(50);
     ASSERT_TRUE(menu.shown);
     EXPECT_EQ(menu.visible.value(0), QStringLiteral("Edit Mail"));
+    EXPECT_NE(tree().SelectedItem().Tag(), mailKey) << "the rebuild moved the selection";
     EXPECT_EQ(tray().PopPAAccountKey(), mailKey);
 }
 
