@@ -223,17 +223,17 @@ TreeNode TreeView::AddNode(const TreeNode& parent, const QString& key, const QSt
     const quint64 id = nextId_++;
     auto item = std::make_unique<QTreeWidgetItem>(QStringList{text});
     item->setData(0, kIdRole, id);
-    QTreeWidgetItem* added = item.get();
+    NodeData& node = nodes_[id];
+    node.item = item.get();
+    node.key = key;
+    node.image = image;
+    // Before the item is in the view, where each change of it would be signalled.
+    showImage(node);
     if (parentItem != nullptr) {
         parentItem->addChild(item.release());
     } else {
         view_->addTopLevelItem(item.release());
     }
-    NodeData& node = nodes_[id];
-    node.item = added;
-    node.key = key;
-    node.image = image;
-    showImage(node);
     if (!key.isEmpty()) {
         keys_.insert(key, id);
     }
