@@ -349,6 +349,22 @@ TEST_F(AccountTreeTest, OneBadAccountIsSkippedAndLoggedAndTheRestLoad) {
     EXPECT_EQ(f.store().GetAllSettings(kApp, kSection), before) << "the store is left alone";
 }
 
+TEST_F(AccountTreeTest, TheStoredFormsOwnMarksInAValueReadBackAsTheStoreReadsThem) {
+    // "ñÑ¶" comes back as a no-break space; the field separator splits the text into a field
+    // that lacks its delimiter, so only that account is left out.
+    PassAcct escaped = accountNamed(QStringLiteral("Pay\u00F1\u00D1\u00B6Pal"), 1);
+    PassAcct split = accountNamed(QStringLiteral("Split"), 2);
+    split.Notes = QStringLiteral("a") + accounts::kFieldSeparator + QStringLiteral("b");
+    const PassAcct after = accountNamed(QStringLiteral("After"), 3);
+    store(escaped);
+    store(split);
+    store(after);
+    EXPECT_FALSE(logOn().LoadTree());
+    EXPECT_EQ(accountNode(QStringLiteral("Pay\u00A0Pal")).Tag(), escaped.Key);
+    EXPECT_FALSE(texts().contains(QStringLiteral("Split")));
+    EXPECT_EQ(accountNode(QStringLiteral("After")).Tag(), after.Key);
+}
+
 TEST_F(AccountTreeTest, ABadDateIsNotReadWhileTheFlagIsOff) {
     PassAcct account = accountNamed(QStringLiteral("Undated"), 1);
     account.DateModified.clear();
