@@ -198,7 +198,7 @@ TEST_F(AccountTreeTest, EachNodeRunsOnItsOwnWholeValues) {
             commandOf("3. LOG ON"),
             (NodeCommand{QStringLiteral("PA_LOGON"), {a.Name, QStringLiteral("PressKey_LOGON")}}));
         EXPECT_EQ(commandOf("Notes"), (NodeCommand{QStringLiteral("PA_Notes"), {a.Name, a.Notes}}));
-        // The key stays the specified text, bars and all.
+        // The key stays the fields joined by "|", bars and all.
         EXPECT_EQ(accountNode(a.Name, QStringLiteral("URL or File")).Key(),
                   QStringLiteral("arkelo|PA_URL|") + a.Name + kPipe + a.URL);
     }
