@@ -146,7 +146,7 @@ SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path
         exec("PRAGMA foreign_keys=ON");
         // Every enciphered look-up walks a whole section: 10,000 accounts are several MB, more
         // than SQLite's default page cache, so keep them in memory between walks.
-        exec("PRAGMA cache_size=-65536");
+        exec("PRAGMA cache_size=-4096");
         exec(kSchema);
     } catch (...) {
         sqlite3_close(db_);

@@ -62,9 +62,9 @@ protected:
 
 QPoint centreOfNode(TreeView& tree, const TreeNode& node) {
     node.EnsureVisible();
-    for (QTreeWidgetItemIterator it(&viewOf(tree)); *it != nullptr; ++it) {
-        if ((*it)->text(0) == node.Text()) {
-            return viewOf(tree).visualItemRect(*it).center();
+    for (const QModelIndex& row : rowsOf(viewOf<QTreeView>(tree))) {
+        if (row.data().toString() == node.Text()) {
+            return viewOf<QTreeView>(tree).visualRect(row).center();
         }
     }
     return {};
@@ -120,7 +120,7 @@ TEST_F(TreeFixture, ClearedNodesFailClearlyAndTheirKeysAreFreeAgain) {
     tree.Clear();
     EXPECT_EQ(tree.NodeCount(), 0);
     EXPECT_TRUE(tree.Nodes().empty());
-    EXPECT_EQ(viewOf(tree).topLevelItemCount(), 0);
+    EXPECT_EQ(viewOf<QTreeView>(tree).model()->rowCount(), 0);
     EXPECT_TRUE(tree.SelectedItem().IsNull());
     EXPECT_TRUE(tree.FindNode(QStringLiteral("arkelo|PA_Name|Bank")).IsNull());
     EXPECT_FALSE(old.IsValid());
@@ -162,7 +162,7 @@ TEST_F(TreeFixture, ScrollIntoViewExpandsEveryAncestor) {
     EXPECT_EQ(std::count(events.begin(), events.end(), QStringLiteral("Expand arkelo")), 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), QStringLiteral("Expand Bank")), 1);
     const QPoint centre = centreOfNode(tree, deep);
-    EXPECT_TRUE(viewOf(tree).viewport()->rect().contains(centre));
+    EXPECT_TRUE(viewOf<QTreeView>(tree).viewport()->rect().contains(centre));
 }
 
 TEST_F(TreeFixture, SelectingFromCodeMakesTheSelectedNodeWithoutClickEvents) {
@@ -193,7 +193,7 @@ TEST_F(TreeFixture, AClickRaisesNodeClickMouseUpThenClickForEitherButton) {
     for (const auto& c : cases) {
         const QPoint at = centreOfNode(tree, password);
         events.clear();
-        QTest::mouseClick(viewOf(tree).viewport(), c.button, c.modifiers, at);
+        QTest::mouseClick(viewOf<QTreeView>(tree).viewport(), c.button, c.modifiers, at);
         EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("NodeClick 2. Password"), c.mouseUp,
                                                 QStringLiteral("Click")}))
             << qPrintable(c.mouseUp);
@@ -204,16 +204,16 @@ TEST_F(TreeFixture, ALeftClickSelectsTheNodeBeforeClickRuns) {
     showTree();
     TreeNode selectedAtClick;
     QObject::connect(&tree, &TreeView::Click, [&] { selectedAtClick = tree.SelectedItem(); });
-    QTest::mouseClick(viewOf(tree).viewport(), Qt::LeftButton, Qt::NoModifier,
+    QTest::mouseClick(viewOf<QTreeView>(tree).viewport(), Qt::LeftButton, Qt::NoModifier,
                       centreOfNode(tree, accounts));
     EXPECT_EQ(selectedAtClick, accounts);
 }
 
 TEST_F(TreeFixture, AClickBesideTheNodesRaisesNoNodeClick) {
     showTree();
-    const QPoint below(10, viewOf(tree).viewport()->height() - 5);
-    ASSERT_EQ(viewOf(tree).itemAt(below), nullptr);
-    QTest::mouseClick(viewOf(tree).viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    const QPoint below(10, viewOf<QTreeView>(tree).viewport()->height() - 5);
+    ASSERT_FALSE(viewOf<QTreeView>(tree).indexAt(below).isValid());
+    QTest::mouseClick(viewOf<QTreeView>(tree).viewport(), Qt::LeftButton, Qt::NoModifier, below);
     EXPECT_EQ(events,
               (std::vector<QString>{QStringLiteral("MouseUp 1 0"), QStringLiteral("Click")}));
 }
@@ -224,7 +224,7 @@ TEST_F(TreeFixture, AHandlerThatRebuildsTheTreeDuringNodeClickLeavesNoStaleNode)
         tree.Clear();
         tree.AddNode({}, QStringLiteral("arkelo"), QStringLiteral("arkelo"));
     });
-    QTest::mouseClick(viewOf(tree).viewport(), Qt::LeftButton, Qt::NoModifier,
+    QTest::mouseClick(viewOf<QTreeView>(tree).viewport(), Qt::LeftButton, Qt::NoModifier,
                       centreOfNode(tree, prefs));
     EXPECT_EQ(events.back(), QStringLiteral("Click"));
     EXPECT_EQ(tree.NodeCount(), 1);
@@ -233,19 +233,22 @@ TEST_F(TreeFixture, AHandlerThatRebuildsTheTreeDuringNodeClickLeavesNoStaleNode)
 TEST_F(TreeFixture, ImageNumbersPickPicturesOfTheImageList) {
     platform::ImageList images;
     tree.SetImageList(&images);
-    QTreeWidgetItem* rootItem = viewOf(tree).topLevelItem(0);
-    EXPECT_TRUE(rootItem->icon(0).isNull()) << "picture 2 is not there yet";
+    const auto rootIcon = [this] {
+        return qvariant_cast<QIcon>(
+            viewOf<QTreeView>(tree).model()->index(0, 0).data(Qt::DecorationRole));
+    };
+    EXPECT_TRUE(rootIcon().isNull()) << "picture 2 is not there yet";
     for (const QColor colour : {Qt::red, Qt::green, Qt::blue}) {
         QPixmap picture(16, 16);
         picture.fill(colour);
         images.Add(picture);
     }
-    ASSERT_FALSE(rootItem->icon(0).isNull()) << "filling the list shows the pictures";
-    EXPECT_EQ(rootItem->icon(0).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
+    ASSERT_FALSE(rootIcon().isNull()) << "filling the list shows the pictures";
+    EXPECT_EQ(rootIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
     root.SetImage(3);
     EXPECT_EQ(root.Image(), 3);
-    EXPECT_EQ(rootItem->icon(0).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
+    EXPECT_EQ(rootIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
     root.SetImage(9);
     EXPECT_EQ(root.Image(), 9) << "the number is kept even without a picture";
-    EXPECT_TRUE(rootItem->icon(0).isNull());
+    EXPECT_TRUE(rootIcon().isNull());
 }

@@ -175,7 +175,7 @@ TEST_F(TreeEvents, KeysHideExpandCollapseAndRun) {
         tray().SetMinInactive(3);
         tray().ShowMe(false, false);
         ASSERT_TRUE(tray().Visible());
-        viewOf(tree()).setFocus();
+        viewOf<QTreeView>(tree()).setFocus();
         press(h.key, h.modifiers);
         EXPECT_FALSE(tray().Visible());
         EXPECT_EQ(tray().MinInactive(), 0);

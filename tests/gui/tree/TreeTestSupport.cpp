@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QTest>
-#include <QTreeWidgetItemIterator>
 
 #include "ControlTestSupport.h"
 #include "accounts/AccountText.h"
@@ -90,12 +89,13 @@ platform::TreeNode AccountTreeTest::accountNode(const QString& name, const QStri
 
 void AccountTreeTest::click(const platform::TreeNode& n, Qt::MouseButton button) {
     n.EnsureVisible();
-    QTreeWidget& view = viewOf(tree());
-    for (QTreeWidgetItemIterator it(&view); *it != nullptr; ++it) {
-        if ((*it)->text(0) == n.Text() && ((*it)->parent() == nullptr) == n.Parent().IsNull() &&
-            ((*it)->parent() == nullptr || (*it)->parent()->text(0) == n.Parent().Text())) {
-            view.scrollToItem(*it);
-            QTest::mouseClick(view.viewport(), button, {}, view.visualItemRect(*it).center());
+    QTreeView& view = viewOf<QTreeView>(tree());
+    for (const QModelIndex& row : rowsOf(view)) {
+        const QModelIndex up = row.parent();
+        if (row.data().toString() == n.Text() && !up.isValid() == n.Parent().IsNull() &&
+            (!up.isValid() || up.data().toString() == n.Parent().Text())) {
+            view.scrollTo(row);
+            QTest::mouseClick(view.viewport(), button, {}, view.visualRect(row).center());
             return;
         }
     }
@@ -103,14 +103,14 @@ void AccountTreeTest::click(const platform::TreeNode& n, Qt::MouseButton button)
 }
 
 void AccountTreeTest::clickBlank(Qt::MouseButton button) {
-    QTreeWidget& view = viewOf(tree());
+    QTreeView& view = viewOf<QTreeView>(tree());
     const QPoint below(5, view.viewport()->height() - 3);
-    ASSERT_EQ(view.itemAt(below), nullptr) << "the tree fills its view";
+    ASSERT_FALSE(view.indexAt(below).isValid()) << "the tree fills its view";
     QTest::mouseClick(view.viewport(), button, {}, below);
 }
 
 void AccountTreeTest::press(int qtKey, Qt::KeyboardModifiers modifiers) {
-    QTest::keyClick(&viewOf(tree()), static_cast<Qt::Key>(qtKey), modifiers);
+    QTest::keyClick(&viewOf<QTreeView>(tree()), static_cast<Qt::Key>(qtKey), modifiers);
 }
 
 QString AccountTreeTest::statusText() const {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+#include "platform/ui/ImageList.h"
+
+namespace platform {
+
+// The nodes of a TreeView in one vector, in the order they were added, each with the places of
+// its parent and children in it: adding and clearing tens of thousands of nodes stays cheap.
+class TreeModel final : public QAbstractItemModel {
+public:
+    struct Node {
+        QString text;
+        QString key;
+        QString tag;
+        std::vector<int> children;
+        int parent = -1;
+        int row = 0;
+        int image = 0;
+    };
+
+    using QAbstractItemModel::QAbstractItemModel;
+
+    // Adds the last child of `parent` (-1: a root) and gives its place.
+    int Add(int parent, const QString& key, const QString& text, int image);
+    void Clear();
+    [[nodiscard]] int Count() const { return static_cast<int>(nodes_.size()); }
+    [[nodiscard]] const Node& at(int place) const { return nodes_[place]; }
+    void SetText(int place, const QString& text);
+    void SetTag(int place, const QString& tag) { nodes_[place].tag = tag; }
+    void SetImage(int place, int image);
+    void SetImageList(const ImageList* images);
+    // Shows the pictures again after the image list changed.
+    void RefreshImages();
+
+    [[nodiscard]] QModelIndex indexOf(int place) const;
+    // -1 for an index of no node.
+    [[nodiscard]] static int placeOf(const QModelIndex& index);
+
+    [[nodiscard]] QModelIndex index(int row, int column,
+                                    const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QModelIndex parent(const QModelIndex& child) const override;
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    [[nodiscard]] const std::vector<int>& childrenOf(const QModelIndex& parent) const;
+
+    std::vector<Node> nodes_;
+    std::vector<int> roots_;
+    QPointer<const ImageList> images_;
+};
+
+}  // namespace platform
