@@ -1,35 +1,58 @@
 #include "navigator/AccountTree.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "platform/error/AppError.h"
 #include "platform/ui/ControlErrors.h"
 
 namespace {
 
-platform::TreeNode add(platform::TreeView& tree, QHash<QString, NodeCommand>& commands,
-                       const platform::TreeNode& parent, const CommandNode& node) {
-    platform::TreeNode added = tree.AddNode(parent, node.key, node.text, node.image);
-    commands.insert(node.key, node.command);
-    return added;
-}
+// One account as its nodes show it, each node a part numbered in the order it was added.
+class AccountNodes final : public platform::TreeKeySource {
+public:
+    AccountNodes(QString root, const accounts::PassAcct& account, int image)
+        : root_(std::move(root)), account_(account), image_(image) {}
+
+    [[nodiscard]] std::vector<CommandNode> Nodes() const {
+        return NodeKey::AccountNodes(root_, account_, image_);
+    }
+    [[nodiscard]] QString KeyOf(int part) const override {
+        return Nodes().at(static_cast<std::size_t>(part)).key;
+    }
+    [[nodiscard]] NodeCommand CommandOf(int part) const {
+        return Nodes().at(static_cast<std::size_t>(part)).command;
+    }
+
+private:
+    QString root_;
+    accounts::PassAcct account_;
+    int image_;
+};
 
 }  // namespace
 
 void AccountTree::Start(const QString& root) {
     tree_.Clear();
-    commands_.clear();
+    fixed_.clear();
     rootNode_ = {};
     root_ = root;
     const std::vector<CommandNode> fixed = NodeKey::FixedNodes(root);
-    rootNode_ = add(tree_, commands_, {}, fixed.at(0));
+    const auto add = [this](const platform::TreeNode& parent, const CommandNode& node) {
+        platform::TreeNode added = tree_.AddNode(parent, node.key, node.text, node.image);
+        fixed_.insert(node.key, node.command);
+        return added;
+    };
+    rootNode_ = add({}, fixed.at(0));
     rootNode_.SetSelected(true);
-    add(tree_, commands_, rootNode_, fixed.at(1));
-    add(tree_, commands_, rootNode_, fixed.at(2)).EnsureVisible();
+    add(rootNode_, fixed.at(1));
+    add(rootNode_, fixed.at(2)).EnsureVisible();
 }
 
 void AccountTree::AddAccount(const accounts::PassAcct& account, int image) {
-    const std::vector<CommandNode> nodes = NodeKey::AccountNodes(root_, account, image);
+    auto source = std::make_shared<const AccountNodes>(root_, account, image);
+    const std::vector<CommandNode> nodes = source->Nodes();
     // An account's own keys differ from each other in their command words.
     const auto taken = std::find_if(nodes.begin(), nodes.end(), [this](const CommandNode& node) {
         return !tree_.FindNode(node.key).IsNull();
@@ -40,14 +63,29 @@ void AccountTree::AddAccount(const accounts::PassAcct& account, int image) {
                                       "account with the Key \"%2\"")
                            .arg(taken->text, account.Key));
     }
-    const platform::TreeNode accountNode = add(tree_, commands_, rootNode_, nodes[0]);
-    accountNode.SetTag(account.Key);
+    const auto add = [&](const platform::TreeNode& parent, int part) {
+        const CommandNode& node = nodes[static_cast<std::size_t>(part)];
+        platform::TreeNode added =
+            tree_.AddNode(parent, node.key, {source, part}, node.text, node.image);
+        added.SetTag(account.Key);
+        return added;
+    };
+    const platform::TreeNode accountNode = add(rootNode_, 0);
     for (std::size_t i = 1; i < nodes.size(); ++i) {
-        add(tree_, commands_, accountNode, nodes[i]).SetTag(account.Key);
+        add(accountNode, static_cast<int>(i));
     }
 }
 
-const NodeCommand* AccountTree::CommandOf(const platform::TreeNode& node) const {
-    const auto found = commands_.constFind(node.Key());
-    return found == commands_.constEnd() ? nullptr : &*found;
+std::optional<NodeCommand> AccountTree::CommandOf(const platform::TreeNode& node) const {
+    const QString key = node.Key();
+    // A node of another tree, or one that this tree did not add, runs nothing here.
+    if (tree_.FindNode(key) != node) {
+        return std::nullopt;
+    }
+    const platform::TreeKey source = node.KeySource();
+    if (const auto* account = dynamic_cast<const AccountNodes*>(source.source.get())) {
+        return account->CommandOf(source.part);
+    }
+    const auto found = fixed_.constFind(key);
+    return found == fixed_.constEnd() ? std::nullopt : std::optional<NodeCommand>(*found);
 }

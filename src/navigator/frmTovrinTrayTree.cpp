@@ -138,7 +138,8 @@ bool frmTovrinTray::ExecuteNode(QString& psNodeText, QString& psParentText) {
             statusBar.SetPanelToolTip(1, shown);
             statusBar.repaint();
             if (miLastButton != 2) {
-                if (const NodeCommand* command = ui()->accountTree.CommandOf(moSelNode)) {
+                if (const std::optional<NodeCommand> command =
+                        ui()->accountTree.CommandOf(moSelNode)) {
                     RunNodeCommand(*command);
                 }
             }

@@ -4,15 +4,22 @@
 
 namespace platform {
 
-int TreeModel::Add(int parent, const QString& key, const QString& text, int image) {
+int TreeModel::Add(int parent, const QString& key, const TreeKey& keySource, const QString& text,
+                   int image) {
     const int place = Count();
     const int row = rowCount(parent < 0 ? QModelIndex() : indexOf(parent));
     beginInsertRows(parent < 0 ? QModelIndex() : indexOf(parent), row, row);
-    nodes_.push_back({text, key, {}, {}, parent, row, image});
+    nodes_.push_back(
+        {text, keySource.source ? QString() : key, keySource, {}, {}, parent, row, image});
     // After the push, which may have moved the parent's list.
     (parent < 0 ? roots_ : nodes_[parent].children).push_back(place);
     endInsertRows();
     return place;
+}
+
+QString TreeModel::KeyAt(int place) const {
+    const Node& node = nodes_[place];
+    return node.keySource.source ? node.keySource.source->KeyOf(node.keySource.part) : node.key;
 }
 
 void TreeModel::Clear() {
@@ -43,8 +50,7 @@ void TreeModel::SetImageList(const ImageList* images) {
 void TreeModel::RefreshImages() {
     if (!roots_.empty()) {
         // A range of more than one index repaints the whole view, children included.
-        Q_EMIT dataChanged(indexOf(roots_.front()), indexOf(roots_.back()),
-                           {Qt::DecorationRole});
+        Q_EMIT dataChanged(indexOf(roots_.front()), indexOf(roots_.back()), {Qt::DecorationRole});
     }
 }
 
@@ -97,15 +103,15 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
     }
     const Node& node = nodes_[place];
     switch (role) {
-    case Qt::DisplayRole:
-        return node.text;
-    case Qt::DecorationRole:
-        if (!images_.isNull() && images_->Holds(node.image)) {
-            return images_->Icon(node.image);
-        }
-        return {};
-    default:
-        return {};
+        case Qt::DisplayRole:
+            return node.text;
+        case Qt::DecorationRole:
+            if (!images_.isNull() && images_->Holds(node.image)) {
+                return images_->Icon(node.image);
+            }
+            return {};
+        default:
+            return {};
     }
 }
 

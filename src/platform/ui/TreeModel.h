@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/ImageList.h"
+#include "platform/ui/TreeKeySource.h"
 
 namespace platform {
 
@@ -16,7 +17,9 @@ class TreeModel final : public QAbstractItemModel {
 public:
     struct Node {
         QString text;
+        // The key itself, or empty with the source that makes it.
         QString key;
+        TreeKey keySource;
         QString tag;
         std::vector<int> children;
         int parent = -1;
@@ -27,10 +30,12 @@ public:
     using QAbstractItemModel::QAbstractItemModel;
 
     // Adds the last child of `parent` (-1: a root) and gives its place.
-    int Add(int parent, const QString& key, const QString& text, int image);
+    int Add(int parent, const QString& key, const TreeKey& keySource, const QString& text,
+            int image);
     void Clear();
     [[nodiscard]] int Count() const { return static_cast<int>(nodes_.size()); }
     [[nodiscard]] const Node& at(int place) const { return nodes_[place]; }
+    [[nodiscard]] QString KeyAt(int place) const;
     void SetText(int place, const QString& text);
     void SetTag(int place, const QString& tag) { nodes_[place].tag = tag; }
     void SetImage(int place, int image);

@@ -85,57 +85,75 @@ int TreeNode::place() const {
 }
 
 QString TreeNode::Key() const {
-    return tree_->model_->at(place()).key;
+    const int at = place();
+    return tree_->model_->KeyAt(at);
+}
+
+TreeKey TreeNode::KeySource() const {
+    const int at = place();
+    return tree_->model_->at(at).keySource;
 }
 
 QString TreeNode::Text() const {
-    return tree_->model_->at(place()).text;
+    const int at = place();
+    return tree_->model_->at(at).text;
 }
 
 void TreeNode::SetText(const QString& text) const {
-    tree_->model_->SetText(place(), text);
+    const int at = place();
+    tree_->model_->SetText(at, text);
 }
 
 QString TreeNode::Tag() const {
-    return tree_->model_->at(place()).tag;
+    const int at = place();
+    return tree_->model_->at(at).tag;
 }
 
 void TreeNode::SetTag(const QString& tag) const {
-    tree_->model_->SetTag(place(), tag);
+    const int at = place();
+    tree_->model_->SetTag(at, tag);
 }
 
 int TreeNode::Image() const {
-    return tree_->model_->at(place()).image;
+    const int at = place();
+    return tree_->model_->at(at).image;
 }
 
 void TreeNode::SetImage(int image) const {
-    tree_->model_->SetImage(place(), image);
+    const int at = place();
+    tree_->model_->SetImage(at, image);
 }
 
 TreeNode TreeNode::Parent() const {
-    const int parent = tree_->model_->at(place()).parent;
+    const int at = place();
+    const int parent = tree_->model_->at(at).parent;
     return parent < 0 ? TreeNode() : TreeNode(tree_, tree_->idAt(parent));
 }
 
 int TreeNode::ChildCount() const {
-    return static_cast<int>(tree_->model_->at(place()).children.size());
+    const int at = place();
+    return static_cast<int>(tree_->model_->at(at).children.size());
 }
 
 bool TreeNode::Expanded() const {
-    return tree_->view_->isExpanded(tree_->model_->indexOf(place()));
+    const int at = place();
+    return tree_->view_->isExpanded(tree_->model_->indexOf(at));
 }
 
 void TreeNode::SetExpanded(bool expanded) const {
     // The view's expanded and collapsed raise Expand and Collapse.
-    tree_->view_->setExpanded(tree_->model_->indexOf(place()), expanded);
+    const int at = place();
+    tree_->view_->setExpanded(tree_->model_->indexOf(at), expanded);
 }
 
 bool TreeNode::Selected() const {
-    return tree_->view_->selectionModel()->isSelected(tree_->model_->indexOf(place()));
+    const int at = place();
+    return tree_->view_->selectionModel()->isSelected(tree_->model_->indexOf(at));
 }
 
 void TreeNode::SetSelected(bool selected) const {
-    const QModelIndex node = tree_->model_->indexOf(place());
+    const int at = place();
+    const QModelIndex node = tree_->model_->indexOf(at);
     QItemSelectionModel& selection = *tree_->view_->selectionModel();
     if (selected) {
         tree_->view_->setCurrentIndex(node);
@@ -146,7 +164,8 @@ void TreeNode::SetSelected(bool selected) const {
 }
 
 void TreeNode::EnsureVisible() const {
-    const QModelIndex node = tree_->model_->indexOf(place());
+    const int at = place();
+    const QModelIndex node = tree_->model_->indexOf(at);
     for (QModelIndex up = node.parent(); up.isValid(); up = up.parent()) {
         tree_->view_->setExpanded(up, true);
     }
@@ -198,25 +217,43 @@ TreeNode TreeView::nodeOf(const QModelIndex& index) const {
     return place < 0 ? TreeNode() : TreeNode(const_cast<TreeView*>(this), idAt(place));
 }
 
+int TreeView::placeOfKey(const QString& key, size_t hash) const {
+    for (auto [at, end] = keys_.equal_range(hash); at != end; ++at) {
+        if (model_->KeyAt(*at) == key) {
+            return *at;
+        }
+    }
+    return -1;
+}
+
 TreeNode TreeView::AddNode(const TreeNode& parent, const QString& key, const QString& text,
                            int image) {
+    return AddNode(parent, key, {}, text, image);
+}
+
+TreeNode TreeView::AddNode(const TreeNode& parent, const QString& key, const TreeKey& keySource,
+                           const QString& text, int image) {
     if (!parent.IsNull() && parent.tree_ != this) {
         ControlError::RaiseElementNotFound(objectName(), parent.Key());
     }
     const int parentPlace = parent.IsNull() ? -1 : parent.place();
-    if (!key.isEmpty() && keys_.contains(key)) {
+    const size_t hash = qHash(key);
+    if (!key.isEmpty() && placeOfKey(key, hash) >= 0) {
         ControlError::RaiseKeyNotUnique(objectName(), key);
     }
-    const int place = model_->Add(parentPlace, key, text, image);
+    const int place = model_->Add(parentPlace, key, keySource, text, image);
     if (!key.isEmpty()) {
-        keys_.insert(key, place);
+        keys_.insert(hash, place);
     }
     return {this, idAt(place)};
 }
 
 void TreeView::Clear() {
-    firstId_ += static_cast<quint64>(model_->Count());
+    const int count = model_->Count();
+    firstId_ += static_cast<quint64>(count);
     keys_.clear();
+    // A tree is mostly cleared to be filled again as large.
+    keys_.reserve(count);
     pressedId_ = 0;
     model_->Clear();
 }
@@ -232,9 +269,8 @@ std::vector<TreeNode> TreeView::Nodes() const {
 }
 
 TreeNode TreeView::FindNode(const QString& key) const {
-    const auto found = keys_.constFind(key);
-    return found == keys_.constEnd() ? TreeNode()
-                                     : TreeNode(const_cast<TreeView*>(this), idAt(*found));
+    const int place = key.isEmpty() ? -1 : placeOfKey(key, qHash(key));
+    return place < 0 ? TreeNode() : TreeNode(const_cast<TreeView*>(this), idAt(place));
 }
 
 TreeNode TreeView::SelectedItem() const {

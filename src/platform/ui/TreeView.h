@@ -32,6 +32,8 @@ public:
     }
 
     [[nodiscard]] QString Key() const;
+    // What makes the key of a node added with a key source; no source for one added with its key.
+    [[nodiscard]] TreeKey KeySource() const;
     [[nodiscard]] QString Text() const;
     void SetText(const QString& text) const;
     [[nodiscard]] QString Tag() const;
@@ -56,7 +58,8 @@ private:
     TreeNode(TreeView* tree, quint64 id) : tree_(tree), id_(id) {}
     // Raises an AppError for an empty node or one no longer in its tree.
     void requireValid() const;
-    // The node's place in the tree's model; raises an AppError as requireValid does.
+    // The node's place in the tree's model; raises an AppError as requireValid does. Members
+    // take it before they reach through tree_, which an empty node lacks.
     [[nodiscard]] int place() const;
 
     QPointer<TreeView> tree_;
@@ -80,6 +83,9 @@ public:
     // raises an AppError and adds nothing.
     TreeNode AddNode(const TreeNode& parent, const QString& key, const QString& text,
                      int image = 0);
+    // The same, but the tree keeps `keySource` instead of `key`, which it must make.
+    TreeNode AddNode(const TreeNode& parent, const QString& key, const TreeKey& keySource,
+                     const QString& text, int image = 0);
     // Removes every node.
     void Clear();
     [[nodiscard]] int NodeCount() const;
@@ -109,13 +115,15 @@ private:
     [[nodiscard]] int placeOf(quint64 id) const;
     [[nodiscard]] quint64 idAt(int place) const { return firstId_ + static_cast<quint64>(place); }
     TreeNode nodeOf(const QModelIndex& index) const;
+    [[nodiscard]] int placeOfKey(const QString& key, size_t hash) const;
 
     // Ids go up by one with each node added; the nodes since the last Clear are those from
     // firstId_ on, each at its place in the model.
     quint64 firstId_ = 1;
     QPointer<const ImageList> images_;
     QMetaObject::Connection imagesChanged_;
-    QHash<QString, int> keys_;
+    // The places of the nodes by the hashes of their keys, which the nodes make when asked.
+    QMultiHash<size_t, int> keys_;
     // The node under the press that the next release completes (0: none), and whether a press
     // on this control is pending.
     quint64 pressedId_ = 0;

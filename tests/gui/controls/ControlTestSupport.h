@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <QAbstractItemModel>
+#include <QString>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtGlobal>

@@ -176,9 +176,8 @@ TEST_F(AccountTreeTest, EachNodeRunsOnItsOwnWholeValues) {
         const platform::TreeNode account = accountNode(a.Name);
         ASSERT_FALSE(account.IsNull());
         const auto commandOf = [&](const char* text) {
-            const NodeCommand* command =
-                nodes.CommandOf(accountNode(a.Name, QString::fromLatin1(text)));
-            return command == nullptr ? NodeCommand{} : *command;
+            return nodes.CommandOf(accountNode(a.Name, QString::fromLatin1(text)))
+                .value_or(NodeCommand{});
         };
         const NodeCommand password = commandOf("2. Password");
         ASSERT_EQ(password.values.size(), 2);
@@ -202,8 +201,9 @@ TEST_F(AccountTreeTest, EachNodeRunsOnItsOwnWholeValues) {
         EXPECT_EQ(accountNode(a.Name, QStringLiteral("URL or File")).Key(),
                   QStringLiteral("arkelo|PA_URL|") + a.Name + kPipe + a.URL);
     }
-    const NodeCommand* preferences = nodes.CommandOf(node(QStringLiteral("arkelo|GlobalPref")));
-    ASSERT_NE(preferences, nullptr);
+    const std::optional<NodeCommand> preferences =
+        nodes.CommandOf(node(QStringLiteral("arkelo|GlobalPref")));
+    ASSERT_TRUE(preferences.has_value());
     EXPECT_EQ(*preferences, (NodeCommand{QStringLiteral("GlobalPref"), {}}));
     EXPECT_EQ(nodes.CommandOf(node(QStringLiteral("arkelo")))->word, QString()) << "runs nothing";
 }
@@ -220,7 +220,7 @@ TEST_F(AccountTreeTest, ThePlainPasswordIsNowhereInTheTree) {
         EXPECT_FALSE(n.Key().contains(account.Password));
         EXPECT_FALSE(n.Text().contains(account.Password));
         EXPECT_FALSE(n.Tag().contains(account.Password));
-        if (const NodeCommand* command = nodes.CommandOf(n)) {
+        if (const std::optional<NodeCommand> command = nodes.CommandOf(n)) {
             ++seen;
             EXPECT_FALSE(command->values.join(QString()).contains(account.Password));
         }
