@@ -19,9 +19,16 @@ QString Join(const QString& root, const NodeCommand& command) {
         return root;
     }
     const QChar bar = QLatin1Char('|');
-    QString key = root + bar + command.word;
-    if (!command.values.isEmpty()) {
-        key += bar + command.values.join(bar);
+    // Sized once: the tree makes keys by the tens of thousands.
+    qsizetype size = root.size() + 1 + command.word.size();
+    for (const QString& value : command.values) {
+        size += 1 + value.size();
+    }
+    QString key;
+    key.reserve(size);
+    key.append(root).append(bar).append(command.word);
+    for (const QString& value : command.values) {
+        key.append(bar).append(value);
     }
     return key;
 }

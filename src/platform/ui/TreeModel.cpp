@@ -25,7 +25,7 @@ QString TreeModel::KeyAt(int place) const {
 void TreeModel::Clear() {
     beginResetModel();
     // Swapped out rather than cleared, so that the memory goes too.
-    std::vector<Node>().swap(nodes_);
+    std::deque<Node>().swap(nodes_);
     std::vector<int>().swap(roots_);
     endResetModel();
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <vector>
 
 #include "platform/ui/ImageList.h"
@@ -11,8 +12,9 @@
 
 namespace platform {
 
-// The nodes of a TreeView in one vector, in the order they were added, each with the places of
-// its parent and children in it: adding and clearing tens of thousands of nodes stays cheap.
+// The nodes of a TreeView in the order they were added, each with the places of its parent and
+// children among them: adding and clearing tens of thousands of nodes stays cheap. A deque, so
+// that growing never holds the old nodes and their copies at once.
 class TreeModel final : public QAbstractItemModel {
 public:
     struct Node {
@@ -58,7 +60,7 @@ public:
 private:
     [[nodiscard]] const std::vector<int>& childrenOf(const QModelIndex& parent) const;
 
-    std::vector<Node> nodes_;
+    std::deque<Node> nodes_;
     std::vector<int> roots_;
     QPointer<const ImageList> images_;
 };
