@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <memory>
 #include <vector>
 
 #include "ControlTestSupport.h"
@@ -251,4 +252,50 @@ TEST_F(TreeFixture, ImageNumbersPickPicturesOfTheImageList) {
     root.SetImage(9);
     EXPECT_EQ(root.Image(), 9) << "the number is kept even without a picture";
     EXPECT_TRUE(rootIcon().isNull());
+}
+
+namespace {
+
+// Keys made of one account's values, as the account tree makes them.
+class AccountKeys final : public platform::TreeKeySource {
+public:
+    explicit AccountKeys(QString name) : name_(std::move(name)) {}
+    [[nodiscard]] QString KeyOf(int part) const override {
+        return QStringLiteral("arkelo|%1|%2").arg(part == 0 ? "PA_Name" : "PA_URL", name_);
+    }
+
+private:
+    QString name_;
+};
+
+}  // namespace
+
+TEST_F(TreeFixture, NodesWithAKeySourceAreFoundAndKeptUniqueByTheKeysItMakes) {
+    const auto keys = std::make_shared<const AccountKeys>(QStringLiteral("Shop"));
+    const TreeNode shop = tree.AddNode(root, keys->KeyOf(0), {keys, 0}, QStringLiteral("Shop"), 1);
+    const TreeNode url =
+        tree.AddNode(shop, keys->KeyOf(1), {keys, 1}, QStringLiteral("URL or File"), 5);
+    EXPECT_EQ(url.Key(), QStringLiteral("arkelo|PA_URL|Shop"));
+    EXPECT_EQ(tree.FindNode(QStringLiteral("arkelo|PA_Name|Shop")), shop);
+    EXPECT_EQ(tree.FindNode(QStringLiteral("arkelo|PA_URL|Shop")), url);
+    EXPECT_EQ(url.KeySource().source, keys);
+    EXPECT_EQ(url.KeySource().part, 1);
+    EXPECT_EQ(account.KeySource().source, nullptr) << "a node added with its key keeps it";
+
+    const int count = tree.NodeCount();
+    EXPECT_EQ(errorNumberOf([&] {
+                  tree.AddNode(root, QStringLiteral("arkelo|PA_URL|Shop"), QStringLiteral("x"));
+              }),
+              platform::ControlError::KeyNotUnique);
+    const auto bank = std::make_shared<const AccountKeys>(QStringLiteral("Bank"));
+    EXPECT_EQ(errorNumberOf([&] {
+                  tree.AddNode(root, bank->KeyOf(0), {bank, 0}, "Bank");
+              }),
+              platform::ControlError::KeyNotUnique)
+        << "the plain key of the fixture's account";
+    EXPECT_EQ(tree.NodeCount(), count);
+
+    tree.Clear();
+    EXPECT_TRUE(tree.FindNode(QStringLiteral("arkelo|PA_Name|Shop")).IsNull());
+    EXPECT_FALSE(tree.AddNode({}, keys->KeyOf(0), {keys, 0}, QStringLiteral("Shop")).IsNull());
 }
