@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/error/AppError.h"
@@ -12,8 +13,8 @@ namespace {
 // One account as its nodes show it, each node a part numbered in the order it was added.
 class AccountNodes final : public platform::TreeKeySource {
 public:
-    AccountNodes(QString root, const accounts::PassAcct& account, int image)
-        : root_(std::move(root)), account_(account), image_(image) {}
+    AccountNodes(QString root, accounts::PassAcct account, int image)
+        : root_(std::move(root)), account_(std::move(account)), image_(image) {}
 
     [[nodiscard]] std::vector<CommandNode> Nodes() const {
         return NodeKey::AccountNodes(root_, account_, image_);

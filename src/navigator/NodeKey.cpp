@@ -1,5 +1,7 @@
 #include "navigator/NodeKey.h"
 
+#include <numeric>
+
 #include "core/TextBlanks.h"
 
 namespace NodeKey {
@@ -20,10 +22,9 @@ QString Join(const QString& root, const NodeCommand& command) {
     }
     const QChar bar = QLatin1Char('|');
     // Sized once: the tree makes keys by the tens of thousands.
-    qsizetype size = root.size() + 1 + command.word.size();
-    for (const QString& value : command.values) {
-        size += 1 + value.size();
-    }
+    const qsizetype size = std::accumulate(
+        command.values.begin(), command.values.end(), root.size() + 1 + command.word.size(),
+        [](qsizetype sum, const QString& value) { return sum + 1 + value.size(); });
     QString key;
     key.reserve(size);
     key.append(root).append(bar).append(command.word);

@@ -114,7 +114,7 @@ private:
     // The node's place in the model, or -1 when it is not in the tree.
     [[nodiscard]] int placeOf(quint64 id) const;
     [[nodiscard]] quint64 idAt(int place) const { return firstId_ + static_cast<quint64>(place); }
-    TreeNode nodeOf(const QModelIndex& index) const;
+    [[nodiscard]] TreeNode nodeOf(const QModelIndex& index) const;
     [[nodiscard]] int placeOfKey(const QString& key, size_t hash) const;
 
     // Ids go up by one with each node added; the nodes since the last Clear are those from
