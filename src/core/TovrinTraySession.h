@@ -32,7 +32,8 @@ public:
     virtual void RaiseError(qint32 plErrNum, const QString& psErrSrc, const QString& psErrDesc) = 0;
     virtual void ShowMe(bool pbShowAll, bool pbSpinMe) = 0;
     virtual void PosTovrinTray(bool pbFlagMaxHeight) = 0;
-    virtual void LoadTree() = 0;
+    // Rebuilds the account tree; false when an account or the whole load failed.
+    virtual bool LoadTree() = 0;
     // Opens a secondary window by its command word; 0 modeless, 1 modal.
     virtual bool ApplicationCommand(const QString& psCommand, int piShowMode) = 0;
 

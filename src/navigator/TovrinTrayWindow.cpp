@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QStyle>
 
+#include "navigator/TreeImages.h"
 #include "platform/ui/DesignFont.h"
 #include "platform/ui/Twips.h"
 
@@ -14,7 +15,11 @@ TovrinTrayWindow::TovrinTrayWindow()
       mnuPref(QStringLiteral("&Preferences")),
       mnuHideAll(QStringLiteral("&Hide All")),
       mnuAbout(QStringLiteral("&About")),
-      mnuAboutApplication(QStringLiteral("&Help")) {
+      mnuAboutApplication(QStringLiteral("&Help")),
+      mnuPOPPA(QStringLiteral("PopPA")),
+      mnuAddPAAccount(QStringLiteral("Add Account")),
+      mnuEditPAAccount(QStringLiteral("Edit Account")),
+      mnuChangePassPAAccount(QStringLiteral("Change Password")) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFont(platform::DesignFont(QStringLiteral("Arial"), 9.75));
@@ -35,6 +40,7 @@ TovrinTrayWindow::TovrinTrayWindow()
         imgList.Add(style()->standardIcon(QStyle::SP_DialogSaveButton));
     }
     imgMess.Add(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    AddTreePictures(imgExplor);
 
     layout_.setContentsMargins(0, 0, 0, 0);
     layout_.setSpacing(0);
@@ -57,4 +63,15 @@ TovrinTrayWindow::TovrinTrayWindow()
     mnuAbout.addAction(&mnuAboutApplication);
     menuBar()->addMenu(&mnuFile);
     menuBar()->addMenu(&mnuAbout);
+
+    mnuPOPPA.setObjectName(QStringLiteral("mnuPOPPA"));
+    mnuAddPAAccount.setObjectName(QStringLiteral("mnuAddPAAccount"));
+    mnuEditPAAccount.setObjectName(QStringLiteral("mnuEditPAAccount"));
+    BarChangePass.setObjectName(QStringLiteral("BarChangePass"));
+    BarChangePass.setSeparator(true);
+    mnuChangePassPAAccount.setObjectName(QStringLiteral("mnuChangePassPAAccount"));
+    mnuPOPPA.addAction(&mnuAddPAAccount);
+    mnuPOPPA.addAction(&mnuEditPAAccount);
+    mnuPOPPA.addAction(&BarChangePass);
+    mnuPOPPA.addAction(&mnuChangePassPAAccount);
 }

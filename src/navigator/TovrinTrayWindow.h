@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "navigator/AccountTree.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeView.h"
@@ -36,4 +37,13 @@ public:
     QAction mnuHideAll;
     QMenu mnuAbout;
     QAction mnuAboutApplication;
+
+    // The tree's nodes with the commands they run.
+    AccountTree accountTree{CommandTree};
+    // The tree's pop-up menu "PopPA", shown only as a pop-up.
+    QMenu mnuPOPPA;
+    QAction mnuAddPAAccount;
+    QAction mnuEditPAAccount;
+    QAction BarChangePass;
+    QAction mnuChangePassPAAccount;
 };

@@ -74,6 +74,7 @@ std::unique_ptr<QWidget> frmTovrinTray::CreateWindow() {
     auto window = std::make_unique<TovrinTrayWindow>();
     window->setWindowIcon(window->imgList.Icon(1));
     window->move(platform::TwipsToPixelsX(3450), platform::TwipsToPixelsY(585));
+    ConnectCommandTree(*window);
     return window;
 }
 

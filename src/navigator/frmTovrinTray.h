@@ -12,9 +12,11 @@
 #include "navigator/LockedWindows.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/TreeView.h"
 
 class AppError;
 class frmLogOn;
+struct NodeCommand;
 class frmPreferences;
 class StandInScreen;
 class TovrinTrayIcon;
@@ -68,7 +70,7 @@ public:
     void ShowAll();
     void ShowMe(bool pbShowAll, bool pbSpinMe) override;
     void PosTovrinTray(bool pbFlagMaxHeight) override;
-    void LoadTree() override;
+    bool LoadTree() override;
     bool ApplicationCommand(const QString& psCommand, int piShowMode) override;
     bool LoadAppForm(platform::Form& poForm, int piShowMode);
     // The unlock dialog of a locked Navigator: true once the logged-on user has typed the name
@@ -97,6 +99,14 @@ public:
 
     // Set once the program was ended, possibly before its event loop ran.
     [[nodiscard]] bool Ended() const { return mbEnded; }
+
+    // ---- Account tree (frmTovrinTrayTree.cpp) ----
+    void SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag = false);
+    // The Find button's search.
+    void SearchForPA();
+    // The account Key of the node that the tree's pop-up menu was last opened on, for its
+    // entries; empty for the root.
+    [[nodiscard]] const QString& PopPAAccountKey() const { return msPopPAAccountKey; }
 
 protected:
     std::unique_ptr<QWidget> CreateWindow() override;
@@ -167,4 +177,23 @@ private:
     std::unique_ptr<frmPreferences> preferences_;
     std::unique_ptr<StandInScreen> passAccounts_;
     std::unique_ptr<StandInScreen> admin_;
+
+    // ---- Account tree (frmTovrinTrayTree.cpp) ----
+    void ConnectCommandTree(TovrinTrayWindow& window);
+    bool ExecuteNode(QString& psNodeText, QString& psParentText);
+    void RunNodeCommand(const NodeCommand& command);
+    // Selects the first node, in the order added, that `matches`; false when none does.
+    bool SelectFirstNode(const std::function<bool(const platform::TreeNode&)>& matches);
+    void CommandTree_NodeClick(const platform::TreeNode& Node);
+    void CommandTree_MouseUp(int Button);
+    void CommandTree_Click();
+    void CommandTree_KeyDown(int KeyCode, int Shift);
+    void CommandTree_Expand(const platform::TreeNode& Node);
+    void CommandTree_Collapse(const platform::TreeNode& Node);
+    // The node that ExecuteNode runs, from a click or a search.
+    platform::TreeNode moSelNode;
+    // The node that the click under way hit, if any.
+    platform::TreeNode moClickedNode;
+    int miLastButton = 0;
+    QString msPopPAAccountKey;
 };

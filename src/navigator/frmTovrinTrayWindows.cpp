@@ -159,13 +159,6 @@ void frmTovrinTray::Timer_SpinMe_Timer() {
     }
 }
 
-void frmTovrinTray::LoadTree() {
-    // The account tree comes with the password accounts; until then it stays empty.
-    if (ui() != nullptr) {
-        ui()->CommandTree.Clear();
-    }
-}
-
 void frmTovrinTray::LoadControls() {}
 
 void frmTovrinTray::mPop_Click(int Index) {

@@ -144,9 +144,9 @@ SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path
         // A password keeper loses nothing on a power cut either; a write costs well under 1 ms.
         exec("PRAGMA synchronous=FULL");
         exec("PRAGMA foreign_keys=ON");
-        // Every enciphered look-up walks a whole section: 10,000 accounts are several MB, more
-        // than SQLite's default page cache, so keep them in memory between walks.
-        exec("PRAGMA cache_size=-65536");
+        // A section is read in one pass from the start, which a few MB of pages serve as well
+        // as a cache that would hold the whole section and stay that large.
+        exec("PRAGMA cache_size=-4096");
         exec(kSchema);
     } catch (...) {
         sqlite3_close(db_);

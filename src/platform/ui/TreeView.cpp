@@ -1,11 +1,9 @@
 #include "platform/ui/TreeView.h"
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
-
-#include <algorithm>
+#include <QTreeView>
 
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/ImageList.h"
@@ -14,33 +12,32 @@
 namespace platform {
 namespace {
 
-constexpr int kIdRole = Qt::UserRole + 1;
 const QString kNodeName = QStringLiteral("tree node");
 
 }  // namespace
 
 // Shows the nodes and turns its clicks and keys into the tree's events.
-class TreeView::View final : public QTreeWidget {
+class TreeView::View final : public QTreeView {
 public:
-    explicit View(TreeView& tree) : QTreeWidget(&tree), tree_(tree) {}
+    explicit View(TreeView& tree) : QTreeView(&tree), tree_(tree) {}
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
         tree_.pressed_ = true;
-        const TreeNode node = tree_.nodeOf(itemAt(event->position().toPoint()));
+        const TreeNode node = tree_.nodeOf(indexAt(event->position().toPoint()));
         tree_.pressedId_ = node.IsNull() ? 0 : node.id_;
-        QTreeWidget::mousePressEvent(event);
+        QTreeView::mousePressEvent(event);
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override {
-        QTreeWidget::mouseReleaseEvent(event);
+        QTreeView::mouseReleaseEvent(event);
         const bool pressed = tree_.pressed_;
         tree_.pressed_ = false;
         const quint64 pressedId = tree_.pressedId_;
         tree_.pressedId_ = 0;
         // A handler may delete the tree, and this view with it.
         const QPointer<TreeView> tree(&tree_);
-        if (pressed && pressedId != 0 && tree_.data(pressedId) != nullptr) {
+        if (pressed && pressedId != 0 && tree_.placeOf(pressedId) >= 0) {
             Q_EMIT tree_.NodeClick(TreeNode(&tree_, pressedId));
         }
         if (tree.isNull()) {
@@ -58,7 +55,7 @@ protected:
         Q_EMIT tree_.KeyDown(KeyCode::FromQt(event->key(), event->modifiers()),
                              KeyCode::ShiftMask(event->modifiers()));
         if (!tree.isNull()) {
-            QTreeWidget::keyPressEvent(event);
+            QTreeView::keyPressEvent(event);
         }
     }
 
@@ -69,116 +66,134 @@ private:
 // ---- TreeNode ----
 
 bool TreeNode::IsValid() const {
-    return !IsNull() && tree_->data(id_) != nullptr;
+    return !IsNull() && tree_->placeOf(id_) >= 0;
 }
 
 void TreeNode::requireValid() const {
+    static_cast<void>(place());
+}
+
+int TreeNode::place() const {
     if (IsNull()) {
         ControlError::RaiseNoObject(kNodeName);
     }
-    if (tree_->data(id_) == nullptr) {
+    const int place = tree_->placeOf(id_);
+    if (place < 0) {
         ControlError::RaiseControlDeleted(kNodeName);
     }
-}
-
-QTreeWidgetItem* TreeNode::item() const {
-    requireValid();
-    return tree_->data(id_)->item;
+    return place;
 }
 
 QString TreeNode::Key() const {
-    requireValid();
-    return tree_->data(id_)->key;
+    const int at = place();
+    return tree_->model_->KeyAt(at);
+}
+
+TreeKey TreeNode::KeySource() const {
+    const int at = place();
+    return tree_->model_->at(at).keySource;
 }
 
 QString TreeNode::Text() const {
-    return item()->text(0);
+    const int at = place();
+    return tree_->model_->at(at).text;
 }
 
 void TreeNode::SetText(const QString& text) const {
-    item()->setText(0, text);
+    const int at = place();
+    tree_->model_->SetText(at, text);
 }
 
 QString TreeNode::Tag() const {
-    requireValid();
-    return tree_->data(id_)->tag;
+    const int at = place();
+    return tree_->model_->at(at).tag;
 }
 
 void TreeNode::SetTag(const QString& tag) const {
-    requireValid();
-    tree_->data(id_)->tag = tag;
+    const int at = place();
+    tree_->model_->SetTag(at, tag);
 }
 
 int TreeNode::Image() const {
-    requireValid();
-    return tree_->data(id_)->image;
+    const int at = place();
+    return tree_->model_->at(at).image;
 }
 
 void TreeNode::SetImage(int image) const {
-    requireValid();
-    TreeView::NodeData& node = *tree_->data(id_);
-    node.image = image;
-    tree_->showImage(node);
+    const int at = place();
+    tree_->model_->SetImage(at, image);
 }
 
 TreeNode TreeNode::Parent() const {
-    return tree_->nodeOf(item()->parent());
+    const int at = place();
+    const int parent = tree_->model_->at(at).parent;
+    return parent < 0 ? TreeNode() : TreeNode(tree_, tree_->idAt(parent));
 }
 
 int TreeNode::ChildCount() const {
-    return item()->childCount();
+    const int at = place();
+    return static_cast<int>(tree_->model_->at(at).children.size());
 }
 
 bool TreeNode::Expanded() const {
-    return item()->isExpanded();
+    const int at = place();
+    return tree_->view_->isExpanded(tree_->model_->indexOf(at));
 }
 
 void TreeNode::SetExpanded(bool expanded) const {
-    // The tree's itemExpanded and itemCollapsed raise Expand and Collapse.
-    item()->setExpanded(expanded);
+    // The view's expanded and collapsed raise Expand and Collapse.
+    const int at = place();
+    tree_->view_->setExpanded(tree_->model_->indexOf(at), expanded);
 }
 
 bool TreeNode::Selected() const {
-    return item()->isSelected();
+    const int at = place();
+    return tree_->view_->selectionModel()->isSelected(tree_->model_->indexOf(at));
 }
 
 void TreeNode::SetSelected(bool selected) const {
-    QTreeWidgetItem* node = item();
+    const int at = place();
+    const QModelIndex node = tree_->model_->indexOf(at);
+    QItemSelectionModel& selection = *tree_->view_->selectionModel();
     if (selected) {
-        tree_->view_->setCurrentItem(node);
-        node->setSelected(true);
+        tree_->view_->setCurrentIndex(node);
+        selection.select(node, QItemSelectionModel::Select);
     } else {
-        node->setSelected(false);
+        selection.select(node, QItemSelectionModel::Deselect);
     }
 }
 
 void TreeNode::EnsureVisible() const {
-    QTreeWidgetItem* node = item();
-    for (QTreeWidgetItem* up = node->parent(); up != nullptr; up = up->parent()) {
-        up->setExpanded(true);
+    const int at = place();
+    const QModelIndex node = tree_->model_->indexOf(at);
+    for (QModelIndex up = node.parent(); up.isValid(); up = up.parent()) {
+        tree_->view_->setExpanded(up, true);
     }
-    tree_->view_->scrollToItem(node);
+    tree_->view_->scrollTo(node);
 }
 
 // ---- TreeView ----
 
 TreeView::TreeView(QWidget* parent)
-    : QWidget(parent), layout_(this), view_(std::make_unique<View>(*this)) {
+    : QWidget(parent),
+      layout_(this),
+      model_(std::make_unique<TreeModel>()),
+      view_(std::make_unique<View>(*this)) {
     layout_.setContentsMargins(0, 0, 0, 0);
     layout_.addWidget(view_.get());
     setFocusProxy(view_.get());
+    view_->setModel(model_.get());
     view_->setHeaderHidden(true);
-    view_->setColumnCount(1);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setUniformRowHeights(true);
-    connect(view_.get(), &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-        if (const TreeNode node = nodeOf(item); !node.IsNull()) {
+    connect(view_.get(), &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (const TreeNode node = nodeOf(index); !node.IsNull()) {
             Q_EMIT Expand(node);
         }
     });
-    connect(view_.get(), &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
-        if (const TreeNode node = nodeOf(item); !node.IsNull()) {
+    connect(view_.get(), &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (const TreeNode node = nodeOf(index); !node.IsNull()) {
             Q_EMIT Collapse(node);
         }
     });
@@ -186,95 +201,90 @@ TreeView::TreeView(QWidget* parent)
 
 TreeView::~TreeView() = default;
 
-TreeView::NodeData* TreeView::data(quint64 id) {
-    const auto found = nodes_.find(id);
-    return found == nodes_.end() ? nullptr : &found->second;
+int TreeView::NodeCount() const {
+    return model_->Count();
 }
 
-const TreeView::NodeData* TreeView::data(quint64 id) const {
-    const auto found = nodes_.find(id);
-    return found == nodes_.end() ? nullptr : &found->second;
-}
-
-TreeNode TreeView::nodeOf(const QTreeWidgetItem* item) const {
-    if (item == nullptr) {
-        return {};
+int TreeView::placeOf(quint64 id) const {
+    if (id < firstId_ || id - firstId_ >= static_cast<quint64>(model_->Count())) {
+        return -1;
     }
-    const quint64 id = item->data(0, kIdRole).toULongLong();
-    return data(id) == nullptr ? TreeNode() : TreeNode(const_cast<TreeView*>(this), id);
+    return static_cast<int>(id - firstId_);
+}
+
+TreeNode TreeView::nodeOf(const QModelIndex& index) const {
+    const int place = TreeModel::placeOf(index);
+    return place < 0 ? TreeNode() : TreeNode(const_cast<TreeView*>(this), idAt(place));
+}
+
+int TreeView::placeOfKey(const QString& key, size_t hash) const {
+    for (auto [at, end] = keys_.equal_range(hash); at != end; ++at) {
+        if (model_->KeyAt(*at) == key) {
+            return *at;
+        }
+    }
+    return -1;
 }
 
 TreeNode TreeView::AddNode(const TreeNode& parent, const QString& key, const QString& text,
                            int image) {
+    return AddNode(parent, key, {}, text, image);
+}
+
+TreeNode TreeView::AddNode(const TreeNode& parent, const QString& key, const TreeKey& keySource,
+                           const QString& text, int image) {
     if (!parent.IsNull() && parent.tree_ != this) {
         ControlError::RaiseElementNotFound(objectName(), parent.Key());
     }
-    QTreeWidgetItem* parentItem = parent.IsNull() ? nullptr : parent.item();
-    if (!key.isEmpty() && keys_.contains(key)) {
+    const int parentPlace = parent.IsNull() ? -1 : parent.place();
+    const size_t hash = qHash(key);
+    if (!key.isEmpty() && placeOfKey(key, hash) >= 0) {
         ControlError::RaiseKeyNotUnique(objectName(), key);
     }
-    const quint64 id = nextId_++;
-    auto item = std::make_unique<QTreeWidgetItem>(QStringList{text});
-    item->setData(0, kIdRole, id);
-    QTreeWidgetItem* added = item.get();
-    if (parentItem != nullptr) {
-        parentItem->addChild(item.release());
-    } else {
-        view_->addTopLevelItem(item.release());
-    }
-    NodeData& node = nodes_[id];
-    node.item = added;
-    node.key = key;
-    node.image = image;
-    showImage(node);
+    const int place = model_->Add(parentPlace, key, keySource, text, image);
     if (!key.isEmpty()) {
-        keys_.insert(key, id);
+        keys_.insert(hash, place);
     }
-    return {this, id};
+    return {this, idAt(place)};
 }
 
 void TreeView::Clear() {
-    nodes_.clear();
+    const int count = model_->Count();
+    firstId_ += static_cast<quint64>(count);
     keys_.clear();
+    // A tree is mostly cleared to be filled again as large.
+    keys_.reserve(count);
     pressedId_ = 0;
-    view_->clear();
+    model_->Clear();
 }
 
 std::vector<TreeNode> TreeView::Nodes() const {
-    std::vector<TreeNode> all(nodes_.size());
+    std::vector<TreeNode> all;
+    all.reserve(static_cast<std::size_t>(model_->Count()));
     auto* self = const_cast<TreeView*>(this);
-    std::transform(nodes_.begin(), nodes_.end(), all.begin(),
-                   [self](const auto& entry) { return TreeNode(self, entry.first); });
+    for (int place = 0; place < model_->Count(); ++place) {
+        all.push_back(TreeNode(self, idAt(place)));
+    }
     return all;
 }
 
 TreeNode TreeView::FindNode(const QString& key) const {
-    const auto found = keys_.constFind(key);
-    return found == keys_.constEnd() ? TreeNode() : TreeNode(const_cast<TreeView*>(this), *found);
+    const int place = key.isEmpty() ? -1 : placeOfKey(key, qHash(key));
+    return place < 0 ? TreeNode() : TreeNode(const_cast<TreeView*>(this), idAt(place));
 }
 
 TreeNode TreeView::SelectedItem() const {
-    return nodeOf(view_->currentItem());
+    return nodeOf(view_->currentIndex());
 }
 
 void TreeView::SetImageList(const ImageList* images) {
     disconnect(imagesChanged_);
     images_ = images;
     if (images != nullptr) {
-        imagesChanged_ = connect(images, &ImageList::Changed, this, [this] { refreshImages(); });
+        imagesChanged_ =
+            connect(images, &ImageList::Changed, this, [this] { model_->RefreshImages(); });
     }
-    refreshImages();
-}
-
-void TreeView::showImage(NodeData& node) const {
-    const bool shown = !images_.isNull() && images_->Holds(node.image);
-    node.item->setIcon(0, shown ? images_->Icon(node.image) : QIcon());
-}
-
-void TreeView::refreshImages() {
-    for (auto& entry : nodes_) {
-        showImage(entry.second);
-    }
+    model_->SetImageList(images);
 }
 
 }  // namespace platform

@@ -7,13 +7,13 @@
 #include <QWidget>
 #include <QtGlobal>
 
-#include <map>
 #include <memory>
 #include <vector>
 
-class QTreeWidgetItem;
+class QModelIndex;
 
 #include "platform/ui/ImageList.h"
+#include "platform/ui/TreeModel.h"
 
 namespace platform {
 class TreeView;
@@ -32,6 +32,8 @@ public:
     }
 
     [[nodiscard]] QString Key() const;
+    // What makes the key of a node added with a key source; no source for one added with its key.
+    [[nodiscard]] TreeKey KeySource() const;
     [[nodiscard]] QString Text() const;
     void SetText(const QString& text) const;
     [[nodiscard]] QString Tag() const;
@@ -56,7 +58,9 @@ private:
     TreeNode(TreeView* tree, quint64 id) : tree_(tree), id_(id) {}
     // Raises an AppError for an empty node or one no longer in its tree.
     void requireValid() const;
-    [[nodiscard]] QTreeWidgetItem* item() const;
+    // The node's place in the tree's model; raises an AppError as requireValid does. Members
+    // take it before they reach through tree_, which an empty node lacks.
+    [[nodiscard]] int place() const;
 
     QPointer<TreeView> tree_;
     quint64 id_ = 0;
@@ -79,9 +83,12 @@ public:
     // raises an AppError and adds nothing.
     TreeNode AddNode(const TreeNode& parent, const QString& key, const QString& text,
                      int image = 0);
+    // The same, but the tree keeps `keySource` instead of `key`, which it must make.
+    TreeNode AddNode(const TreeNode& parent, const QString& key, const TreeKey& keySource,
+                     const QString& text, int image = 0);
     // Removes every node.
     void Clear();
-    [[nodiscard]] int NodeCount() const { return static_cast<int>(nodes_.size()); }
+    [[nodiscard]] int NodeCount() const;
     // The nodes in the order they were added.
     [[nodiscard]] std::vector<TreeNode> Nodes() const;
     // The node with that key, or the empty node.
@@ -104,29 +111,25 @@ Q_SIGNALS:
 private:
     friend class TreeNode;
     class View;
-    struct NodeData {
-        QTreeWidgetItem* item = nullptr;
-        QString key;
-        QString tag;
-        int image = 0;
-    };
-    NodeData* data(quint64 id);
-    [[nodiscard]] const NodeData* data(quint64 id) const;
-    TreeNode nodeOf(const QTreeWidgetItem* item) const;
-    void showImage(NodeData& node) const;
-    void refreshImages();
+    // The node's place in the model, or -1 when it is not in the tree.
+    [[nodiscard]] int placeOf(quint64 id) const;
+    [[nodiscard]] quint64 idAt(int place) const { return firstId_ + static_cast<quint64>(place); }
+    [[nodiscard]] TreeNode nodeOf(const QModelIndex& index) const;
+    [[nodiscard]] int placeOfKey(const QString& key, size_t hash) const;
 
-    // Ordered by id, which is the order of adding.
-    std::map<quint64, NodeData> nodes_;
-    quint64 nextId_ = 1;
+    // Ids go up by one with each node added; the nodes since the last Clear are those from
+    // firstId_ on, each at its place in the model.
+    quint64 firstId_ = 1;
     QPointer<const ImageList> images_;
     QMetaObject::Connection imagesChanged_;
-    QHash<QString, quint64> keys_;
+    // The places of the nodes by the hashes of their keys, which the nodes make when asked.
+    QMultiHash<size_t, int> keys_;
     // The node under the press that the next release completes (0: none), and whether a press
     // on this control is pending.
     quint64 pressedId_ = 0;
     bool pressed_ = false;
     QVBoxLayout layout_;
+    std::unique_ptr<TreeModel> model_;
     // Last, so that it goes first: what it signals while it goes finds the rest still there.
     std::unique_ptr<View> view_;
 };

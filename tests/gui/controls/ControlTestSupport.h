@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QString>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtGlobal>
 
 #include <functional>
 #include <stdexcept>
 #include <type_traits>
+#include <vector>
 
 #include "platform/error/AppError.h"
 
@@ -27,13 +30,31 @@ inline qint32 errorNumberOf(const std::function<void()>& action) {
 
 // The view a tree or list control shows its items in, which only the control itself changes.
 // Tests look inside to see how an item shows and where, to click it as the user would.
-template <class Control>
-QTreeWidget& viewOf(const Control& control) {
-    auto* view = control.template findChild<QTreeWidget*>();
+template <class View = QTreeWidget, class Control>
+View& viewOf(const Control& control) {
+    auto* view = control.template findChild<View*>();
     if (view == nullptr) {
         throw std::runtime_error("the control shows no view");
     }
     return *view;
+}
+
+// Every row of a tree view, each parent before its children.
+inline std::vector<QModelIndex> rowsOf(const QTreeView& view) {
+    std::vector<QModelIndex> rows;
+    const QAbstractItemModel& model = *view.model();
+    std::vector<QModelIndex> pending = {QModelIndex()};
+    while (!pending.empty()) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        if (parent.isValid()) {
+            rows.push_back(parent);
+        }
+        for (int row = model.rowCount(parent) - 1; row >= 0; --row) {
+            pending.push_back(model.index(row, 0, parent));
+        }
+    }
+    return rows;
 }
 
 // Whether callers could change a control's items behind its books: through Qt's own item

@@ -51,7 +51,7 @@ void expectKeyCodes(Control& control) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
     for (const KeyCase& c : kCases) {
         seen.clear();
-        QTest::keyPress(&viewOf(control), c.key, c.modifiers);
+        QTest::keyPress(&viewOf<QTreeView>(control), c.key, c.modifiers);
         // Modifier keys come first with their own numbers; the key itself comes last.
         ASSERT_FALSE(seen.empty()) << c.code;
         EXPECT_EQ(seen.back(), std::make_pair(c.code, c.shift)) << "expected key " << c.code;

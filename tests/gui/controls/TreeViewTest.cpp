@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <memory>
 #include <vector>
 
 #include "ControlTestSupport.h"
@@ -62,9 +63,9 @@ protected:
 
 QPoint centreOfNode(TreeView& tree, const TreeNode& node) {
     node.EnsureVisible();
-    for (QTreeWidgetItemIterator it(&viewOf(tree)); *it != nullptr; ++it) {
-        if ((*it)->text(0) == node.Text()) {
-            return viewOf(tree).visualItemRect(*it).center();
+    for (const QModelIndex& row : rowsOf(viewOf<QTreeView>(tree))) {
+        if (row.data().toString() == node.Text()) {
+            return viewOf<QTreeView>(tree).visualRect(row).center();
         }
     }
     return {};
@@ -120,7 +121,7 @@ TEST_F(TreeFixture, ClearedNodesFailClearlyAndTheirKeysAreFreeAgain) {
     tree.Clear();
     EXPECT_EQ(tree.NodeCount(), 0);
     EXPECT_TRUE(tree.Nodes().empty());
-    EXPECT_EQ(viewOf(tree).topLevelItemCount(), 0);
+    EXPECT_EQ(viewOf<QTreeView>(tree).model()->rowCount(), 0);
     EXPECT_TRUE(tree.SelectedItem().IsNull());
     EXPECT_TRUE(tree.FindNode(QStringLiteral("arkelo|PA_Name|Bank")).IsNull());
     EXPECT_FALSE(old.IsValid());
@@ -162,7 +163,7 @@ TEST_F(TreeFixture, ScrollIntoViewExpandsEveryAncestor) {
     EXPECT_EQ(std::count(events.begin(), events.end(), QStringLiteral("Expand arkelo")), 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), QStringLiteral("Expand Bank")), 1);
     const QPoint centre = centreOfNode(tree, deep);
-    EXPECT_TRUE(viewOf(tree).viewport()->rect().contains(centre));
+    EXPECT_TRUE(viewOf<QTreeView>(tree).viewport()->rect().contains(centre));
 }
 
 TEST_F(TreeFixture, SelectingFromCodeMakesTheSelectedNodeWithoutClickEvents) {
@@ -193,7 +194,7 @@ TEST_F(TreeFixture, AClickRaisesNodeClickMouseUpThenClickForEitherButton) {
     for (const auto& c : cases) {
         const QPoint at = centreOfNode(tree, password);
         events.clear();
-        QTest::mouseClick(viewOf(tree).viewport(), c.button, c.modifiers, at);
+        QTest::mouseClick(viewOf<QTreeView>(tree).viewport(), c.button, c.modifiers, at);
         EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("NodeClick 2. Password"), c.mouseUp,
                                                 QStringLiteral("Click")}))
             << qPrintable(c.mouseUp);
@@ -204,16 +205,16 @@ TEST_F(TreeFixture, ALeftClickSelectsTheNodeBeforeClickRuns) {
     showTree();
     TreeNode selectedAtClick;
     QObject::connect(&tree, &TreeView::Click, [&] { selectedAtClick = tree.SelectedItem(); });
-    QTest::mouseClick(viewOf(tree).viewport(), Qt::LeftButton, Qt::NoModifier,
+    QTest::mouseClick(viewOf<QTreeView>(tree).viewport(), Qt::LeftButton, Qt::NoModifier,
                       centreOfNode(tree, accounts));
     EXPECT_EQ(selectedAtClick, accounts);
 }
 
 TEST_F(TreeFixture, AClickBesideTheNodesRaisesNoNodeClick) {
     showTree();
-    const QPoint below(10, viewOf(tree).viewport()->height() - 5);
-    ASSERT_EQ(viewOf(tree).itemAt(below), nullptr);
-    QTest::mouseClick(viewOf(tree).viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    const QPoint below(10, viewOf<QTreeView>(tree).viewport()->height() - 5);
+    ASSERT_FALSE(viewOf<QTreeView>(tree).indexAt(below).isValid());
+    QTest::mouseClick(viewOf<QTreeView>(tree).viewport(), Qt::LeftButton, Qt::NoModifier, below);
     EXPECT_EQ(events,
               (std::vector<QString>{QStringLiteral("MouseUp 1 0"), QStringLiteral("Click")}));
 }
@@ -224,7 +225,7 @@ TEST_F(TreeFixture, AHandlerThatRebuildsTheTreeDuringNodeClickLeavesNoStaleNode)
         tree.Clear();
         tree.AddNode({}, QStringLiteral("arkelo"), QStringLiteral("arkelo"));
     });
-    QTest::mouseClick(viewOf(tree).viewport(), Qt::LeftButton, Qt::NoModifier,
+    QTest::mouseClick(viewOf<QTreeView>(tree).viewport(), Qt::LeftButton, Qt::NoModifier,
                       centreOfNode(tree, prefs));
     EXPECT_EQ(events.back(), QStringLiteral("Click"));
     EXPECT_EQ(tree.NodeCount(), 1);
@@ -233,19 +234,68 @@ TEST_F(TreeFixture, AHandlerThatRebuildsTheTreeDuringNodeClickLeavesNoStaleNode)
 TEST_F(TreeFixture, ImageNumbersPickPicturesOfTheImageList) {
     platform::ImageList images;
     tree.SetImageList(&images);
-    QTreeWidgetItem* rootItem = viewOf(tree).topLevelItem(0);
-    EXPECT_TRUE(rootItem->icon(0).isNull()) << "picture 2 is not there yet";
+    const auto rootIcon = [this] {
+        return qvariant_cast<QIcon>(
+            viewOf<QTreeView>(tree).model()->index(0, 0).data(Qt::DecorationRole));
+    };
+    EXPECT_TRUE(rootIcon().isNull()) << "picture 2 is not there yet";
     for (const QColor colour : {Qt::red, Qt::green, Qt::blue}) {
         QPixmap picture(16, 16);
         picture.fill(colour);
         images.Add(picture);
     }
-    ASSERT_FALSE(rootItem->icon(0).isNull()) << "filling the list shows the pictures";
-    EXPECT_EQ(rootItem->icon(0).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
+    ASSERT_FALSE(rootIcon().isNull()) << "filling the list shows the pictures";
+    EXPECT_EQ(rootIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
     root.SetImage(3);
     EXPECT_EQ(root.Image(), 3);
-    EXPECT_EQ(rootItem->icon(0).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
+    EXPECT_EQ(rootIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
     root.SetImage(9);
     EXPECT_EQ(root.Image(), 9) << "the number is kept even without a picture";
-    EXPECT_TRUE(rootItem->icon(0).isNull());
+    EXPECT_TRUE(rootIcon().isNull());
+}
+
+namespace {
+
+// Keys made of one account's values, as the account tree makes them.
+class AccountKeys final : public platform::TreeKeySource {
+public:
+    explicit AccountKeys(QString name) : name_(std::move(name)) {}
+    [[nodiscard]] QString KeyOf(int part) const override {
+        return QStringLiteral("arkelo|%1|%2").arg(part == 0 ? "PA_Name" : "PA_URL", name_);
+    }
+
+private:
+    QString name_;
+};
+
+}  // namespace
+
+TEST_F(TreeFixture, NodesWithAKeySourceAreFoundAndKeptUniqueByTheKeysItMakes) {
+    const auto keys = std::make_shared<const AccountKeys>(QStringLiteral("Shop"));
+    const TreeNode shop = tree.AddNode(root, keys->KeyOf(0), {keys, 0}, QStringLiteral("Shop"), 1);
+    const TreeNode url =
+        tree.AddNode(shop, keys->KeyOf(1), {keys, 1}, QStringLiteral("URL or File"), 5);
+    EXPECT_EQ(url.Key(), QStringLiteral("arkelo|PA_URL|Shop"));
+    EXPECT_EQ(tree.FindNode(QStringLiteral("arkelo|PA_Name|Shop")), shop);
+    EXPECT_EQ(tree.FindNode(QStringLiteral("arkelo|PA_URL|Shop")), url);
+    EXPECT_EQ(url.KeySource().source, keys);
+    EXPECT_EQ(url.KeySource().part, 1);
+    EXPECT_EQ(account.KeySource().source, nullptr) << "a node added with its key keeps it";
+
+    const int count = tree.NodeCount();
+    EXPECT_EQ(errorNumberOf([&] {
+                  tree.AddNode(root, QStringLiteral("arkelo|PA_URL|Shop"), QStringLiteral("x"));
+              }),
+              platform::ControlError::KeyNotUnique);
+    const auto bank = std::make_shared<const AccountKeys>(QStringLiteral("Bank"));
+    EXPECT_EQ(errorNumberOf([&] {
+                  tree.AddNode(root, bank->KeyOf(0), {bank, 0}, "Bank");
+              }),
+              platform::ControlError::KeyNotUnique)
+        << "the plain key of the fixture's account";
+    EXPECT_EQ(tree.NodeCount(), count);
+
+    tree.Clear();
+    EXPECT_TRUE(tree.FindNode(QStringLiteral("arkelo|PA_Name|Shop")).IsNull());
+    EXPECT_FALSE(tree.AddNode({}, keys->KeyOf(0), {keys, 0}, QStringLiteral("Shop")).IsNull());
 }

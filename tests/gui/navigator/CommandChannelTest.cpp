@@ -96,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [](frmTovrinTray& t) {
                      treeOf(t).AddNode({}, QStringLiteral("arkelo|stale"), QStringLiteral("x"));
                  },
-                 [](frmTovrinTray& t) { return treeOf(t).NodeCount() == 0; }, nothingShown},
+                 // Rebuilt: the root, "Preferences" and "Password Accounts" of a user with no
+                 // accounts, and the stale node gone.
+                 [](frmTovrinTray& t) { return treeOf(t).NodeCount() == 3; }, nothingShown},
         WordCase{"SET_FOCUS", nothing, always, nothingShown},
         WordCase{"SET_FOCUS", [](frmTovrinTray& t) { t.ShowMe(false, false); },
                  [](frmTovrinTray& t) {

@@ -287,8 +287,9 @@ TEST_F(NavigatorStart, RebuildingTheTreeLeavesNoStaleNode) {
         SCOPED_TRACE(rebuild);
         EXPECT_NO_THROW(tree.AddNode({}, key, QStringLiteral("Bank")));
         navigator.LoadTree();
-        EXPECT_EQ(tree.NodeCount(), 0);
-        EXPECT_TRUE(tree.Nodes().empty());
+        // A user without accounts: the root, "Preferences" and "Password Accounts" only.
+        EXPECT_EQ(tree.NodeCount(), 3);
+        EXPECT_EQ(tree.Nodes().size(), 3U);
         EXPECT_TRUE(tree.FindNode(key).IsNull());
     }
 }

@@ -61,7 +61,10 @@ public:
         showMeCalls.push_back({pbShowAll, pbSpinMe});
     }
     void PosTovrinTray(bool pbFlagMaxHeight) override { posCalls.push_back(pbFlagMaxHeight); }
-    void LoadTree() override { ++loadTreeCalls; }
+    bool LoadTree() override {
+        ++loadTreeCalls;
+        return true;
+    }
     bool ApplicationCommand(const QString& psCommand, int piShowMode) override {
         commands.push_back({psCommand, piShowMode});
         return true;

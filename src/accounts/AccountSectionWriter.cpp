@@ -1,0 +1,141 @@
+#include "accounts/AccountSectionWriter.h"
+
+#include <optional>
+
+#include "accounts/CaselessNames.h"
+#include "accounts/OrderedWork.h"
+#include "accounts/PassAcct.h"
+#include "accounts/SectionNames.h"
+#include "accounts/SectionRows.h"
+#include "core/ErrorShapes.h"
+#include "core/RandomSource.h"
+#include "core/TextCipher.h"
+#include "core/clsUtil.h"
+#include "core/modUtil.h"
+#include "platform/store/SettingsStore.h"
+
+namespace accounts {
+namespace {
+
+// Enciphering an account text takes about a hundred microseconds.
+constexpr std::size_t kAccountsPerJob = 4;
+
+struct SaveJob {
+    std::vector<std::size_t> accounts;
+};
+
+struct Enciphered {
+    // Empty when enciphering failed.
+    std::optional<QString> name;
+    QString value;
+};
+
+struct SaveResult {
+    std::vector<Enciphered> accounts;
+};
+
+template <class Body>
+void asSaveCryptSetting(const clsUtil& util, Body&& body) {
+    ErrorShapes::reraising(std::forward<Body>(body), [&util](const AppError& e) {
+        return ErrorShapes::fiveLine(e, util.program().exeName, modUtil::ClassName(),
+                                     QStringLiteral("Public Sub SaveCryptSetting"));
+    });
+}
+
+// The plain name the key finder reads back from a name stored for `key`.
+QString plainNameStoredFor(const QString& key) {
+    return cutPlainName(TextCipher::finishDeciphered(
+        TextCipher::escapeNoBreakSpaces(TextCipher::trimBlanks(modUtil::PaddedKeyName(key)))));
+}
+
+// The accounts that saving them one after the other leaves, in the order they end up in: each
+// save replaces the first entry whose plain name equals its key.
+std::vector<std::size_t> lastingAccounts(const std::vector<AccountToSave>& accounts) {
+    CaselessNames written;
+    std::vector<bool> lasts(accounts.size(), false);
+    for (std::size_t r = 0; r < accounts.size(); ++r) {
+        const QString key = AccountKeyName(accounts[r].key);
+        if (const auto replaced = written.takeFirst(key)) {
+            lasts[std::size_t(*replaced)] = false;
+        }
+        lasts[r] = true;
+        written.add(plainNameStoredFor(key), qsizetype(r));
+    }
+    std::vector<std::size_t> order;
+    for (std::size_t r = 0; r < accounts.size(); ++r) {
+        if (lasts[r]) {
+            order.push_back(r);
+        }
+    }
+    return order;
+}
+
+}  // namespace
+
+void ReplaceAllAccounts(clsUtil& util, const QString& section,
+                        const std::vector<AccountToSave>& accounts) {
+    util.setMySeed(modUtil::TickSeed(util));
+    SectionRows rows(util.store(), util.program().exeName, section);
+    platform::SettingsStore::Transaction tx(util.store());
+    {
+        const SectionNames names = readSectionNames(util, rows);
+        if (names.badName) {
+            std::rethrow_exception(names.badName);
+        }
+        for (std::size_t j = 0; j < names.stored.size(); ++j) {
+            if (isAccountName(names.plain[j])) {
+                rows.remove(names.stored[j]);
+            }
+        }
+    }
+
+    qint32 seed = 0;
+    asSaveCryptSetting(util, [&] { seed = util.EncodeSeed(); });
+    OrderedWork<SaveJob, SaveResult, SecureRandomSource> work(
+        [&accounts, seed](const SaveJob& job, SecureRandomSource& random) {
+            SaveResult result;
+            for (const std::size_t r : job.accounts) {
+                const AccountToSave& account = accounts[r];
+                Enciphered& out = result.accounts.emplace_back();
+                try {
+                    QString name = TextCipher::Encipher(
+                        modUtil::PaddedKeyName(AccountKeyName(account.key)), seed, random);
+                    out.value = TextCipher::Encipher(account.text, seed, random);
+                    out.name = std::move(name);
+                } catch (const std::exception&) {
+                    out.value.clear();
+                }
+            }
+            return result;
+        },
+        [&](SaveJob& job, SaveResult& result) {
+            for (std::size_t k = 0; k < job.accounts.size(); ++k) {
+                const AccountToSave& account = accounts[job.accounts[k]];
+                Enciphered& out = result.accounts[k];
+                asSaveCryptSetting(util, [&] {
+                    if (!out.name) {
+                        // Enciphered through `util` for the error it raises.
+                        out.name = util.Encode(modUtil::PaddedKeyName(AccountKeyName(account.key)));
+                        QString text = account.text;
+                        out.value = util.Encode(text);
+                    }
+                    rows.write(*out.name, out.value);
+                });
+            }
+            return true;
+        });
+    SaveJob batch;
+    for (const std::size_t r : lastingAccounts(accounts)) {
+        batch.accounts.push_back(r);
+        if (batch.accounts.size() == kAccountsPerJob) {
+            work.submit(std::exchange(batch, {}));
+        }
+    }
+    if (!batch.accounts.empty()) {
+        work.submit(std::move(batch));
+    }
+    work.finish();
+    tx.commit();
+}
+
+}  // namespace accounts

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <exception>
+#include <optional>
+#include <vector>
+
+class clsUtil;
+
+namespace accounts {
+
+class SectionRows;
+
+// The stored names of an enciphered section with their plain names, deciphered once each, in
+// listing order up to the first name that does not decipher.
+struct SectionNames {
+    std::vector<QString> stored;
+    // Deciphered and cut before the last "Þñ", as the key finder reads them.
+    std::vector<QString> plain;
+    // What deciphering the first undeciphered name raised; its name is not listed above.
+    std::exception_ptr badName;
+    // The seed the names deciphered under, for the section's other cipher work.
+    qint32 seed = 0;
+};
+
+// Lists the section once and deciphers its names on several threads; the first one deciphers
+// on this thread through `util`, which sets the seed up when no cipher work has done so yet.
+// A name the threads cannot decipher is tried again through `util`, whose error is the one kept.
+SectionNames readSectionNames(clsUtil& util, const SectionRows& rows);
+
+// The plain text of a stored text under `seed`, or nothing when it does not decipher; safe on
+// any thread. Where it gives nothing, deciphering again through the utility object gives the
+// error.
+std::optional<QString> tryDecipher(const QString& stored, qint32 seed);
+
+// A plain name cut before its last "Þñ".
+QString cutPlainName(QString name);
+
+// Whether a cut plain name names a password account.
+bool isAccountName(const QString& plain);
+
+}  // namespace accounts

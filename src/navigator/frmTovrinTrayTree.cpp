@@ -1,0 +1,323 @@
+// The account tree: its load from the stored accounts, its events, its pop-up menu and searches.
+#include <QCursor>
+#include <QDate>
+#include <QGuiApplication>
+
+#include "accounts/AccountSectionReader.h"
+#include "accounts/AccountText.h"
+#include "accounts/PasswordCipher.h"
+#include "core/CorruptData.h"
+#include "core/InputBox.h"
+#include "core/LoggedReport.h"
+#include "core/TextBlanks.h"
+#include "core/clsUtil.h"
+#include "core/modUtil.h"
+#include "navigator/AccountTree.h"
+#include "navigator/PasswordAge.h"
+#include "navigator/TovrinTrayWindow.h"
+#include "navigator/TreeListing.h"
+#include "navigator/frmTovrinTray.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+const QString kPreferences = QStringLiteral("Preferences");
+const QString kPasswordAccounts = QStringLiteral("Password Accounts");
+
+// The Find button's tooltip, which titles the search's input box.
+const QString kFindToolTip = QStringLiteral("Search for Password Account");
+
+// The hourglass while it lives.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The words whose commands paste, open an address or show notes.
+bool isPasteOrOpenWord(const QString& word) {
+    static const QStringList words = {QStringLiteral("PA_URL"),      QStringLiteral("PA_UserName"),
+                                      QStringLiteral("PA_Password"), QStringLiteral("PA_LOGON"),
+                                      QStringLiteral("PA_LOGON123"), QStringLiteral("PA_Notes")};
+    return words.contains(word, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+void frmTovrinTray::ConnectCommandTree(TovrinTrayWindow& window) {
+    platform::TreeView& tree = window.CommandTree;
+    QObject::connect(&tree, &platform::TreeView::NodeClick, &tree,
+                     [this](const platform::TreeNode& node) { CommandTree_NodeClick(node); });
+    QObject::connect(&tree, &platform::TreeView::MouseUp, &tree,
+                     [this](int button, int /*shift*/) { CommandTree_MouseUp(button); });
+    QObject::connect(&tree, &platform::TreeView::Click, &tree, [this] { CommandTree_Click(); });
+    QObject::connect(&tree, &platform::TreeView::KeyDown, &tree,
+                     [this](int keyCode, int shift) { CommandTree_KeyDown(keyCode, shift); });
+    QObject::connect(&tree, &platform::TreeView::Expand, &tree,
+                     [this](const platform::TreeNode& node) { CommandTree_Expand(node); });
+    QObject::connect(&tree, &platform::TreeView::Collapse, &tree,
+                     [this](const platform::TreeNode& node) { CommandTree_Collapse(node); });
+}
+
+bool frmTovrinTray::LoadTree() {
+    TovrinTrayWindow* window = ui();
+    if (window == nullptr || !goUtil) {
+        return false;
+    }
+    platform::TreeView& tree = window->CommandTree;
+    bool everyAccount = true;
+    {
+        const WaitCursor hourglass;
+        try {
+            const QString root = goUtil->gsAppEXEName();
+            const QString section = msUserName + QStringLiteral("_SECURITY");
+            goUtil->setMySeed(modUtil::TickSeed(*goUtil));
+            const int weeks = PasswordAge::WeeksOf(modUtil::GetCryptSetting(
+                root, section, QStringLiteral("NOTIFY_PASS_WEEK"), QStringLiteral("06")));
+            tree.hide();
+            // The nodes they name go with the rebuild.
+            moSelNode = {};
+            moClickedNode = {};
+            window->accountTree.Start(root);
+            const QDate today = QDate::currentDate();
+            const accounts::PasswordCipher encipher = accounts::PasswordEncipherer(*goUtil);
+            accounts::ReadAccountSection(
+                *goUtil, section, [&](const QString& accountText, const QString& keyName) {
+                    // One account that cannot be shown leaves the others in the tree.
+                    try {
+                        const std::optional<accounts::PassAcct> account =
+                            accounts::ParseAccountText(accountText, keyName, encipher);
+                        if (account) {
+                            window->accountTree.AddAccount(
+                                *account,
+                                PasswordAge::AccountImage(account->DateModified, weeks, today));
+                        }
+                    } catch (const AppError& e) {
+                        everyAccount = false;
+                        logReport(e, ClassName(), "Public Function LoadTree");
+                    }
+                });
+        } catch (const AppError& e) {
+            everyAccount = false;
+            CorruptData::ReportLoadError(*this, CurrentExeName(), e);
+        } catch (const std::exception& e) {
+            everyAccount = false;
+            CorruptData::ReportLoadError(*this, CurrentExeName(), AppError::fromStd(e));
+        }
+    }
+    mlMinInactive = 0;
+    tree.show();
+    WriteTreeListingWhenAsked(tree);
+    return everyAccount;
+}
+
+bool frmTovrinTray::ExecuteNode(QString& psNodeText, QString& psParentText) {
+    try {
+        if (moSelNode.IsNull()) {
+            mlMinInactive = 0;
+            return true;
+        }
+        const WaitCursor hourglass;
+        platform::StatusBar& statusBar = ui()->APPStatBar;
+        psNodeText = moSelNode.Text();
+        msSelPANodXText = psNodeText;
+        const platform::TreeNode parent = moSelNode.Parent();
+        if (parent.IsNull()) {
+            statusBar.SetPanelText(1, psNodeText);
+            statusBar.SetPanelToolTip(1, psNodeText);
+        } else {
+            psParentText = parent.Text();
+            if (psParentText.compare(goUtil->gsAppEXEName(), Qt::CaseInsensitive) != 0) {
+                msSelPANodXText = psParentText;
+            }
+            const QString shown =
+                psParentText + QStringLiteral(" (") + psNodeText + QLatin1Char(')');
+            statusBar.SetPanelText(1, shown);
+            statusBar.SetPanelToolTip(1, shown);
+            statusBar.repaint();
+            if (miLastButton != 2) {
+                if (const std::optional<NodeCommand> command =
+                        ui()->accountTree.CommandOf(moSelNode)) {
+                    RunNodeCommand(*command);
+                }
+            }
+        }
+        moSelNode = {};
+        mlMinInactive = 0;
+        return true;
+    } catch (const AppError& e) {
+        logReport(e, ClassName(), "Private Function ExecuteNode");
+    } catch (const std::exception& e) {
+        logReport(AppError::fromStd(e), ClassName(), "Private Function ExecuteNode");
+    }
+    return false;
+}
+
+void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
+    // Opening addresses, pasting and showing notes come with the clipboard and keystroke
+    // routines; until then those nodes only select.
+    if (isPasteOrOpenWord(command.word)) {
+        return;
+    }
+    ApplicationCommand(command.word, 0);
+}
+
+void frmTovrinTray::CommandTree_NodeClick(const platform::TreeNode& Node) {
+    loggedReport(ClassName(), "Private Sub CommandTree_NodeClick", [&] {
+        moSelNode = Node;
+        moClickedNode = Node;
+        mlMinInactive = 0;
+    });
+}
+
+void frmTovrinTray::CommandTree_MouseUp(int Button) {
+    miLastButton = Button;
+}
+
+void frmTovrinTray::CommandTree_Click() {
+    loggedReport(ClassName(), "CommandTree_Click", [&] {
+        if (!goUtil) {
+            return;
+        }
+        // Only the node under this very click gets the menu.
+        const platform::TreeNode clicked = std::exchange(moClickedNode, {});
+        QString nodeText;
+        QString parentText;
+        ExecuteNode(nodeText, parentText);
+        if (nodeText.isEmpty()) {
+            return;
+        }
+        TovrinTrayWindow& window = *ui();
+        const QString root = goUtil->gsAppEXEName();
+        const bool onRoot = nodeText == root;
+        if (!onRoot) {
+            const QString account = parentText == root ? nodeText : parentText;
+            window.mnuEditPAAccount.setText(QStringLiteral("Edit ") + account);
+            const bool named = !account.isEmpty();
+            window.mnuEditPAAccount.setVisible(named);
+            window.BarChangePass.setVisible(named);
+            window.mnuChangePassPAAccount.setVisible(named);
+        } else {
+            window.mnuEditPAAccount.setVisible(false);
+            window.BarChangePass.setVisible(false);
+            window.mnuChangePassPAAccount.setVisible(false);
+        }
+        window.mnuAddPAAccount.setVisible(onRoot);
+        const bool offered =
+            window.mnuAddPAAccount.isVisible() || window.mnuEditPAAccount.isVisible();
+        if (miLastButton == 2 && offered && nodeText != kPasswordAccounts &&
+            nodeText != kPreferences && clicked.IsValid()) {
+            // The entries act on this node, even when the selection moves while the menu is up.
+            clicked.SetSelected(true);
+            msPopPAAccountKey = clicked.Tag();
+            window.mnuPOPPA.exec(QCursor::pos());
+        }
+        miLastButton = 0;
+    });
+}
+
+void frmTovrinTray::CommandTree_KeyDown(int KeyCode, int Shift) {
+    loggedReport(ClassName(), "Private Sub CommandTree_KeyDown", [&] {
+        mlMinInactive = 0;
+        QString nodeText;
+        QString parentText;
+        switch (KeyCode + Shift) {
+            case 73:
+            case 27:
+                HideMe();
+                HideAll(false);
+                break;
+            case 13:
+                ExecuteNode(nodeText, parentText);
+                break;
+            case 32:
+                if (!moSelNode.IsNull()) {
+                    const int image = moSelNode.Image();
+                    if (image == kClosedFolder || image == kClosedRedFolder) {
+                        moSelNode.SetExpanded(true);
+                    } else if (image == kOpenFolder || image == kOpenRedFolder) {
+                        moSelNode.SetExpanded(false);
+                    } else {
+                        ExecuteNode(nodeText, parentText);
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+        mlMinInactive = 0;
+    });
+}
+
+void frmTovrinTray::CommandTree_Expand(const platform::TreeNode& Node) {
+    loggedReport(ClassName(), "Private Sub CommandTree_Expand", [&] {
+        Node.SetImage(PasswordAge::FolderImage(Node.Image(), true));
+        mlMinInactive = 0;
+    });
+}
+
+void frmTovrinTray::CommandTree_Collapse(const platform::TreeNode& Node) {
+    try {
+        Node.SetImage(PasswordAge::FolderImage(Node.Image(), false));
+        mlMinInactive = 0;
+    } catch (const std::exception&) {
+        // Collapsing asks nothing that could fail in a way worth a report.
+    }
+}
+
+bool frmTovrinTray::SelectFirstNode(const std::function<bool(const platform::TreeNode&)>& matches) {
+    platform::TreeView& tree = ui()->CommandTree;
+    if (!tree.isEnabled() || !tree.isVisible()) {
+        return false;
+    }
+    for (const platform::TreeNode& node : tree.Nodes()) {
+        if (!matches(node)) {
+            continue;
+        }
+        moSelNode = node;
+        tree.setFocus();
+        node.SetSelected(true);
+        const int image = node.Image();
+        if (image == kClosedFolder || image == kClosedRedFolder) {
+            node.SetExpanded(true);
+        }
+        node.EnsureVisible();
+        return true;
+    }
+    return false;
+}
+
+void frmTovrinTray::SearchForPA() {
+    loggedReport(ClassName(), "Private Sub SearchForPA", [&] {
+        mlMinInactive = 0;
+        const QString typed = modUtil::MyInputBox(QStringLiteral("Enter search text"), kFindToolTip,
+                                                  moSelNode.IsNull() ? QString() : moSelNode.Text(),
+                                                  0, 0, QString(), nullptr);
+        if (TrimBlanks(typed).isEmpty() || !goUtil) {
+            return;
+        }
+        const bool found = SelectFirstNode([&typed](const platform::TreeNode& node) {
+            return node.Text().contains(typed, Qt::CaseInsensitive);
+        });
+        if (!found) {
+            platform::MsgBox(
+                QStringLiteral("Could not find... \r\n\r\n\"") + typed + QLatin1Char('"'),
+                platform::MsgButtons::OK, platform::MsgIcon::Information, QStringLiteral("Sorry!"));
+        }
+    });
+}
+
+void frmTovrinTray::SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag) {
+    loggedReport(ClassName(), "Public Sub SilentSearchSelectPA", [&] {
+        mlMinInactive = 0;
+        if (TrimBlanks(psSearchText).isEmpty() || ui() == nullptr) {
+            return;
+        }
+        SelectFirstNode([&](const platform::TreeNode& node) {
+            return pbUseTag ? node.Tag() == psSearchText
+                            : node.Text().contains(psSearchText, Qt::CaseInsensitive);
+        });
+    });
+}
