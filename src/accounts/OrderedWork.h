@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -31,7 +32,7 @@ public:
         : work_(std::move(work)),
           deliver_(std::move(deliver)),
           threadCount_(std::max<std::size_t>(threads, 1)),
-          slots_(window != 0 ? window : 4 * threadCount_) {}
+          slots_(window != 0 ? window : 2 * threadCount_) {}
 
     ~OrderedWork() {
         {
@@ -45,8 +46,9 @@ public:
     OrderedWork(const OrderedWork&) = delete;
     OrderedWork& operator=(const OrderedWork&) = delete;
 
+    // The calling thread keeps one core busy feeding the others.
     static std::size_t defaultThreads() {
-        return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+        return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 9) - 1;
     }
 
     // Hands `job` over, first delivering finished results while the window is full. False once
@@ -58,19 +60,14 @@ public:
         if (stopped_) {
             return false;
         }
-        if (threads_.size() < threadCount_) {
+        if (threads_.size() < threadCount_ && threads_.size() < submitted_ - delivered_ + 1) {
             threads_.emplace_back([this] { run(); });
         }
-        Slot& slot = slots_[submitted_ % slots_.size()];
-        slot.job.emplace(std::move(job));
-        bool wake = false;
-        {
+        slots_[submitted_ % slots_.size()].job.emplace(std::move(job));
+        published_.store(++submitted_);
+        // A worker looking for work takes the job unless more are queued than are looking.
+        if (idleWorkers_.load() > 0 && submitted_ - taken_.load() > lookingWorkers_.load()) {
             const std::lock_guard lock(mutex_);
-            ++submitted_;
-            wake = idleWorkers_ > 0;
-        }
-        // Waking a thread is a system call: only for one that sleeps.
-        if (wake) {
             jobReady_.notify_one();
         }
         return true;
@@ -91,33 +88,62 @@ private:
         std::optional<Job> job;
         std::optional<Result> result;
         std::exception_ptr error;
-        bool done = false;
+        std::atomic<bool> done{false};
     };
+
+    // Waking a sleeping thread costs a system call on both sides, more than a job of a few
+    // dozen microseconds: a thread that runs out of work first looks again for about as long.
+    template <class Ready>
+    static bool spinUntil(Ready ready) {
+        for (int round = 0; round < kSpinRounds; ++round) {
+            if (ready()) {
+                return true;
+            }
+            std::this_thread::yield();
+        }
+        return ready();
+    }
+
+    // The number of the next job to take, once there is one; nothing when closing.
+    std::optional<std::size_t> nextJob() {
+        ++lookingWorkers_;
+        for (;;) {
+            std::size_t taken = taken_.load();
+            const auto available = [&] {
+                taken = taken_.load();
+                return closing_.load() || taken < published_.load();
+            };
+            if (!spinUntil(available)) {
+                std::unique_lock lock(mutex_);
+                ++idleWorkers_;
+                --lookingWorkers_;
+                jobReady_.wait(lock, available);
+                ++lookingWorkers_;
+                --idleWorkers_;
+            }
+            if (closing_.load()) {
+                --lookingWorkers_;
+                return std::nullopt;
+            }
+            if (taken_.compare_exchange_weak(taken, taken + 1)) {
+                --lookingWorkers_;
+                return taken;
+            }
+        }
+    }
 
     void run() {
         Local local;
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            ++idleWorkers_;
-            jobReady_.wait(lock, [this] { return closing_ || taken_ < submitted_; });
-            --idleWorkers_;
-            if (closing_) {
-                return;
-            }
-            Slot& slot = slots_[taken_++ % slots_.size()];
-            lock.unlock();
-            std::optional<Result> result;
-            std::exception_ptr error;
+        while (const std::optional<std::size_t> number = nextJob()) {
+            Slot& slot = slots_[*number % slots_.size()];
             try {
-                result.emplace(work_(*slot.job, local));
+                slot.result.emplace(work_(*slot.job, local));
             } catch (...) {
-                error = std::current_exception();
+                slot.error = std::current_exception();
             }
-            lock.lock();
-            slot.result = std::move(result);
-            slot.error = error;
-            slot.done = true;
-            if (&slot == awaited_) {
+            slot.done.store(true);
+            if (waitingForResult_.load()) {
+                const std::lock_guard lock(mutex_);
                 resultReady_.notify_one();
             }
         }
@@ -125,18 +151,19 @@ private:
 
     void deliverNext() {
         Slot& slot = slots_[delivered_ % slots_.size()];
-        {
+        const auto done = [&slot] { return slot.done.load(); };
+        if (!spinUntil(done)) {
             std::unique_lock lock(mutex_);
-            awaited_ = &slot;
-            resultReady_.wait(lock, [&slot] { return slot.done; });
-            awaited_ = nullptr;
+            waitingForResult_.store(true);
+            resultReady_.wait(lock, done);
+            waitingForResult_.store(false);
         }
         Job job = std::move(*slot.job);
         std::optional<Result> result = std::move(slot.result);
         const std::exception_ptr error = std::exchange(slot.error, nullptr);
         slot.job.reset();
         slot.result.reset();
-        slot.done = false;
+        slot.done.store(false);
         ++delivered_;
         stopped_ = true;
         if (error) {
@@ -145,6 +172,8 @@ private:
         stopped_ = !deliver_(job, *result);
     }
 
+    static constexpr int kSpinRounds = 200;
+
     Work work_;
     Deliver deliver_;
     std::size_t threadCount_;
@@ -152,14 +181,16 @@ private:
     std::mutex mutex_;
     std::condition_variable jobReady_;
     std::condition_variable resultReady_;
-    // Counted from the start; a job's slot is its number modulo the window.
+    // Jobs are counted from the start; a job's slot is its number modulo the window. The calling
+    // thread alone changes `submitted_` and `delivered_`; the workers see `published_`.
     std::size_t submitted_ = 0;
-    std::size_t taken_ = 0;
     std::size_t delivered_ = 0;
-    std::size_t idleWorkers_ = 0;
-    // The slot whose result the calling thread waits for, if it waits.
-    const Slot* awaited_ = nullptr;
-    bool closing_ = false;
+    std::atomic<std::size_t> published_{0};
+    std::atomic<std::size_t> taken_{0};
+    std::atomic<std::size_t> idleWorkers_{0};
+    std::atomic<std::size_t> lookingWorkers_{0};
+    std::atomic<bool> waitingForResult_{false};
+    std::atomic<bool> closing_{false};
     bool stopped_ = false;
     // Last member: the threads stop and join before anything they use goes.
     std::vector<std::jthread> threads_;
