@@ -20,6 +20,21 @@ bool isSeedBootstrapFailure(const AppError& e) {
                                     Qt::CaseInsensitive);
 }
 
+// Runs one cipher call: false when the cipher fails; a failing seed bootstrap is raised.
+template <class CipherCall>
+bool cipherSucceeds(CipherCall&& call) {
+    try {
+        call();
+        return true;
+    } catch (const AppError& e) {
+        if (isSeedBootstrapFailure(e)) {
+            throw;
+        }
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
 class SeedRestorer {
 public:
     explicit SeedRestorer(clsUtil& util) : util_(util), saved_(util.MySeed()) {}
@@ -55,40 +70,42 @@ qint32 TickSeed(const clsUtil& util) {
 QString GetCryptKeyIn(clsUtil& util, const QString& psSection, const QString& psKey, bool pbNewKey,
                       bool pbGetOldValue, QString* psOldValue) {
     const SeedRestorer restore(util);
-    try {
-        util.setMySeed(TickSeed(util));
-        platform::SettingsStore& store = util.store();
-        const QString& app = util.program().exeName;
-        QString found;
-        store.ForEachKey(app, psSection, [&](const QString& storedName) {
-            QString name = util.Decode(storedName);
-            if (const qsizetype cut = name.lastIndexOf(kPadMarker); cut >= 0) {
-                name.truncate(cut);
-            }
-            if (name.compare(psKey, Qt::CaseInsensitive) == 0) {
-                found = storedName;
-                return false;
-            }
-            return true;
-        });
-        if (!pbNewKey) {
-            return found.isEmpty() ? psKey : found;
+    util.setMySeed(TickSeed(util));
+    platform::SettingsStore& store = util.store();
+    const QString& app = util.program().exeName;
+    // Only the cipher's failures make the answer "": a failing store must reach the caller, or a
+    // read would answer its default and a later save could write over the real value.
+    bool undecipherable = false;
+    QString found;
+    store.ForEachKey(app, psSection, [&](const QString& storedName) {
+        QString name;
+        if (!cipherSucceeds([&] { name = util.Decode(storedName); })) {
+            undecipherable = true;
+            return false;
         }
-        if (!found.isEmpty()) {
-            if (pbGetOldValue && psOldValue != nullptr) {
-                *psOldValue = store.GetSetting(app, psSection, found, QStringLiteral("0"));
-            }
-            store.DeleteSetting(app, psSection, found);
+        if (const qsizetype cut = name.lastIndexOf(kPadMarker); cut >= 0) {
+            name.truncate(cut);
         }
-        return util.Encode(PaddedKeyName(psKey));
-    } catch (const AppError& e) {
-        if (isSeedBootstrapFailure(e)) {
-            throw;
+        if (name.compare(psKey, Qt::CaseInsensitive) == 0) {
+            found = storedName;
+            return false;
         }
-        return {};
-    } catch (const std::exception&) {
+        return true;
+    });
+    if (undecipherable) {
         return {};
     }
+    if (!pbNewKey) {
+        return found.isEmpty() ? psKey : found;
+    }
+    if (!found.isEmpty()) {
+        if (pbGetOldValue && psOldValue != nullptr) {
+            *psOldValue = store.GetSetting(app, psSection, found, QStringLiteral("0"));
+        }
+        store.DeleteSetting(app, psSection, found);
+    }
+    QString fresh;
+    return cipherSucceeds([&] { fresh = util.Encode(PaddedKeyName(psKey)); }) ? fresh : QString();
 }
 
 QString GetCryptKey(const QString& psSection, const QString& psKey, bool pbNewKey,

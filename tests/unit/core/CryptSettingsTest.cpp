@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
 
 #include "TestSupport.h"
 #include "core/TextCipher.h"
@@ -29,6 +32,17 @@ protected:
         return key.left(key.lastIndexOf(QStringLiteral("\u00DE\u00F1")));
     }
 };
+
+// From now on the store at `path` cannot list a section (it still reads a value by its name), as
+// when its file fails under the key finder's walk.
+void breakListing(const QString& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "ALTER TABLE entries RENAME COLUMN key TO hidden_key", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
 
 }  // namespace
 
@@ -164,6 +178,33 @@ TEST_F(CryptSettings, UndecipherableNameBlocksReadsAndSavesOfItsSection) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("Public Sub SaveCryptSetting")));
     }
     EXPECT_EQ(entries(), before);
+}
+
+// A failing store is no missing key: answering the default would let the next save write over
+// the real value.
+TEST_F(CryptSettings, AStoreFailureUnderTheKeyFinderIsRaisedNotReadAsTheDefault) {
+    save(QStringLiteral("LOCK_APP_MIN"), QStringLiteral("15"));
+    breakListing(f.temp.path());
+    try {
+        get(QStringLiteral("LOCK_APP_MIN"));
+        FAIL() << "a read that met a store failure answered";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Public Function GetCryptSetting")));
+        EXPECT_TRUE(e.description().contains(QStringLiteral("no such column"))) << e.what();
+    }
+    try {
+        save(QStringLiteral("LOCK_APP_MIN"), QStringLiteral("20"));
+        FAIL() << "a save that met a store failure went on";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Public Sub SaveCryptSetting")));
+        EXPECT_TRUE(e.description().contains(QStringLiteral("no such column"))) << e.what();
+    }
+    try {
+        modUtil::GetCryptKey(kSection, QStringLiteral("LOCK_APP_MIN"));
+        FAIL() << "the key finder hid a store failure";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNum::StoreFailure);
+    }
 }
 
 TEST_F(CryptSettings, FailedSaveKeepsTheOldValue) {
