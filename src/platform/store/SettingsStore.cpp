@@ -68,8 +68,28 @@ void enableWal(sqlite3* db, const QString& path) {
     }
 }
 
+// Qt folds a text with a lone surrogate into U+FFFD, which would make names that differ in that
+// unit one: fold the well-formed runs between lone surrogates and keep those units as they are.
+// A well-formed name folds exactly as it always has, so that it matches the rows of every version.
 QString fold(const QString& name) {
-    return name.toCaseFolded();
+    if (name.isValidUtf16()) {
+        return name.toCaseFolded();
+    }
+    QString folded;
+    folded.reserve(name.size());
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar unit = name.at(i);
+        if (unit.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (unit.isSurrogate()) {
+            folded += name.mid(runStart, i - runStart).toCaseFolded();
+            folded += unit;
+            runStart = i + 1;
+        }
+    }
+    folded += name.mid(runStart).toCaseFolded();
+    return folded;
 }
 
 void requireName(const QString& name, const char* what) {
@@ -217,7 +237,7 @@ void SettingsStore::SaveSetting(const QString& app, const QString& section, cons
                                  "INSERT INTO entries(section_id, key, key_fold, value)"
                                  " VALUES(?1, ?2, ?3, ?4) ON CONFLICT(section_id, key_fold)"
                                  " DO UPDATE SET value = excluded.value"));
-        s->bind(1, id).bind(2, key).bind(3, fold(key)).bind(4, value);
+        s->bind(1, id).bind(2, key).bind(3, fold(key)).bindValue(4, value);
         s->step();
     }
     tx.commit();

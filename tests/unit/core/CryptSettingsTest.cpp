@@ -3,6 +3,8 @@
 
 #include <QFile>
 
+#include <initializer_list>
+
 #include "TestSupport.h"
 #include "core/TextCipher.h"
 #include "core/modUtil.h"
@@ -71,6 +73,42 @@ TEST_F(CryptSettings, SavedValueReadsBackUnderAnyCaseOfItsKey) {
     ASSERT_EQ(entries().size(), 1u);
     EXPECT_FALSE(entries().front().first.contains(QStringLiteral("PASSWORD")));
     EXPECT_FALSE(entries().front().second.contains(QStringLiteral("s3cret")));
+}
+
+// The enciphered form spreads a text over pieces one UTF-16 unit each, so a character beyond
+// U+FFFF is stored as two lone surrogates far apart.
+TEST_F(CryptSettings, EveryUnitSequenceReadsBackAsValueKeyAndSectionName) {
+    const auto units = [](std::initializer_list<char16_t> list) {
+        QString text;
+        for (const char16_t unit : list) {
+            text.append(QChar(unit));
+        }
+        return text;
+    };
+    const QString texts[] = {
+        QStringLiteral("pw\U0001F511\U0001F600!"),
+        QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"),
+        QStringLiteral("Zo\u00EB e\u0301 a\u0308\u0304 \u0915\u094D\u0937"),
+        units({u'a', 0xD83D, u'b'}),
+        units({0xDE00, u'x', 0xD800}),
+        units({0xDE00, 0xD83D}),
+        QStringLiteral("\u00A0\U0001F511\u00A0"),
+    };
+    // QString::toUpper would turn a lone surrogate into U+FFFD.
+    const auto upperBmp = [](QString text) {
+        for (QChar& unit : text) {
+            unit = unit.isSurrogate() ? unit : unit.toUpper();
+        }
+        return text;
+    };
+    for (const QString& text : texts) {
+        const QString section = text + QStringLiteral("_SECURITY");
+        modUtil::SaveCryptSetting(kApp, section, text, text);
+        modUtil::SaveCryptSetting(kApp, kSection, QStringLiteral("PASSWORD"), text);
+        EXPECT_EQ(modUtil::GetCryptSetting(kApp, section, text), text);
+        EXPECT_EQ(modUtil::GetCryptSetting(kApp, section, upperBmp(text)), text);
+        EXPECT_EQ(get(QStringLiteral("PASSWORD")), text);
+    }
 }
 
 TEST_F(CryptSettings, SavingAgainLeavesOneEntryUnderAFreshName) {
