@@ -1,19 +1,15 @@
 #include "platform/store/SettingsStore.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <thread>
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
 #include "platform/error/AppError.h"
 #include "platform/store/SqliteStatement.h"
+#include "platform/store/StoreFile.h"
 
 namespace platform {
 namespace {
@@ -100,47 +96,12 @@ void requireName(const QString& name, const char* what) {
     }
 }
 
-// The store holds secrets: every folder we create for it is private, and so is the file. Folders
-// that already exist keep their mode.
-void makePrivateFolders(const QString& dir) {
-    QStringList missing;
-    for (QString folder = QDir::cleanPath(dir); !QFileInfo::exists(folder);) {
-        missing.prepend(folder);
-        const QString parent = QFileInfo(folder).path();
-        if (parent == folder) {
-            break;
-        }
-        folder = parent;
-    }
-    for (const QString& folder : std::as_const(missing)) {
-        // Another process may create the same folder at the same moment.
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
-            const int error = errno;
-            throw AppError(ErrNum::PathNotFound, QStringLiteral("SettingsStore"),
-                           QStringLiteral("Settings store: cannot create the folder %1: %2")
-                               .arg(folder, qt_error_string(error)));
-        }
-    }
-}
-
-void preparePrivateFile(const QString& path) {
-    makePrivateFolders(QFileInfo(path).absolutePath());
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        const int error = errno;
-        throw AppError(
-            ErrNum::PathFileAccessError, QStringLiteral("SettingsStore"),
-            QStringLiteral("Settings store: cannot open %1: %2").arg(path, qt_error_string(error)));
-    }
-    ::close(fd);
-}
-
 }  // namespace
 
 SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path)) {
     const bool readOnly = mode == OpenMode::ReadOnly;
     if (!readOnly) {
-        preparePrivateFile(path_);
+        prepareStoreFile(path_, mode == OpenMode::Private);
     }
     const int flags =
         (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |

@@ -22,12 +22,16 @@ using SettingPair = std::pair<QString, QString>;
 // Failures raise AppError.
 class SettingsStore {
 public:
-    // Create: opens the store at `path`, creating it with a private folder and file when missing.
+    // Private: one person's store. A missing one is created with a private folder and file; an
+    // existing one, or the file a link leads to, must belong to the user, and before anything is
+    // read it is made private: the file and SQLite's side files 0600, their folder 0700.
+    // Shared: creates a missing store as Private does, but uses an existing one as it is (the
+    // machine-wide store, which every user reads).
     // ReadOnly: opens an existing store for reading only and creates nothing; a missing file
     // raises, and so does every write.
-    enum class OpenMode { Create, ReadOnly };
+    enum class OpenMode { Private, Shared, ReadOnly };
 
-    explicit SettingsStore(QString path, OpenMode mode = OpenMode::Create);
+    explicit SettingsStore(QString path, OpenMode mode = OpenMode::Private);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
