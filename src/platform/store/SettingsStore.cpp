@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <QFile>
@@ -24,7 +26,9 @@ enum StatementId {
     kDeleteApp,
     kListSection,
     kListKeys,
+    kListKeysIn,
     kListSections,
+    kDataVersion,
     kStatementCount
 };
 
@@ -43,6 +47,9 @@ CREATE TABLE IF NOT EXISTS entries(
     value TEXT NOT NULL,
     UNIQUE(section_id, key_fold));
 CREATE INDEX IF NOT EXISTS entries_in_order ON entries(section_id, id);
+-- Lists a section's keys without reading its values: a key is a few hundred bytes, a value of an
+-- account several thousand.
+CREATE INDEX IF NOT EXISTS entries_keys ON entries(section_id, id, key);
 )sql";
 
 constexpr std::chrono::milliseconds kBusyTimeout{10000};
@@ -125,9 +132,9 @@ SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path
         // A password keeper loses nothing on a power cut either; a write costs well under 1 ms.
         exec("PRAGMA synchronous=FULL");
         exec("PRAGMA foreign_keys=ON");
-        // Every enciphered look-up walks a whole section: 10,000 accounts are several MB, more
-        // than SQLite's default page cache, so keep them in memory between walks.
-        exec("PRAGMA cache_size=-65536");
+        // Look-ups read single entries and the keys' index; a walk over a whole section streams
+        // through the file and gains nothing from a cache that cannot hold it all.
+        exec("PRAGMA cache_size=-8192");
         exec(kSchema);
     } catch (...) {
         sqlite3_close(db_);
@@ -159,17 +166,14 @@ SqliteStatement& SettingsStore::statement(int id, const char* sql) const {
     return *slot;
 }
 
-qint64 SettingsStore::sectionId(const QString& app, const QString& section) const {
+qint64 SettingsStore::SectionId(const QString& app, const QString& section) const {
     StatementUse s(
         statement(kFindSection, "SELECT id FROM sections WHERE app_fold = ?1 AND name_fold = ?2"));
     s->bind(1, fold(app)).bind(2, fold(section));
     return s->step() ? s->integer(0) : 0;
 }
 
-qint64 SettingsStore::ensureSection(const QString& app, const QString& section) {
-    if (const qint64 id = sectionId(app, section); id != 0) {
-        return id;
-    }
+qint64 SettingsStore::insertSection(const QString& app, const QString& section) {
     StatementUse s(statement(kInsertSection,
                              "INSERT INTO sections(app_fold, name, name_fold) VALUES(?1, ?2, ?3)"));
     s->bind(1, fold(app)).bind(2, section).bind(3, fold(section));
@@ -191,38 +195,89 @@ void SettingsStore::SaveSetting(const QString& app, const QString& section, cons
     requireName(app, "application");
     requireName(section, "section");
     requireName(key, "key");
-    Transaction tx(*this);
-    const qint64 id = ensureSection(app, section);
+    // Inside a group one statement lands whole by itself, and only a new section makes two; alone,
+    // a transaction of its own is also the quicker write.
+    std::optional<Transaction> tx;
+    if (!inTransaction()) {
+        tx.emplace(*this);
+    }
+    qint64 id = SectionId(app, section);
+    if (id == 0) {
+        if (!tx) {
+            tx.emplace(*this);
+        }
+        id = insertSection(app, section);
+    }
+    qint64 entryId = 0;
     {
         StatementUse s(statement(kUpsertValue,
                                  "INSERT INTO entries(section_id, key, key_fold, value)"
                                  " VALUES(?1, ?2, ?3, ?4) ON CONFLICT(section_id, key_fold)"
-                                 " DO UPDATE SET value = excluded.value"));
+                                 " DO UPDATE SET value = excluded.value RETURNING id"));
         s->bind(1, id).bind(2, key).bind(3, fold(key)).bindValue(4, value);
         s->step();
+        entryId = s->integer(0);
     }
-    tx.commit();
+    if (tx) {
+        tx->commit();
+    }
+    for (Observer* observer : observers_) {
+        observer->keyWritten(id, entryId, key);
+    }
 }
 
 void SettingsStore::DeleteSetting(const QString& app, const QString& section, const QString& key) {
-    StatementUse s(statement(kDeleteKey,
-                             "DELETE FROM entries WHERE key_fold = ?3 AND section_id IN"
-                             " (SELECT id FROM sections WHERE app_fold = ?1 AND name_fold = ?2)"));
-    s->bind(1, fold(app)).bind(2, fold(section)).bind(3, fold(key));
-    s->step();
+    std::vector<std::pair<qint64, qint64>> removed;
+    {
+        StatementUse s(statement(kDeleteKey,
+                                 "DELETE FROM entries WHERE key_fold = ?3 AND section_id IN"
+                                 " (SELECT id FROM sections WHERE app_fold = ?1 AND name_fold = ?2)"
+                                 " RETURNING section_id, id"));
+        s->bind(1, fold(app)).bind(2, fold(section)).bind(3, fold(key));
+        while (s->step()) {
+            removed.emplace_back(s->integer(0), s->integer(1));
+        }
+    }
+    for (const auto& [sectionId, entryId] : removed) {
+        for (Observer* observer : observers_) {
+            observer->keyRemoved(sectionId, entryId);
+        }
+    }
 }
 
 void SettingsStore::DeleteSection(const QString& app, const QString& section) {
-    StatementUse s(
-        statement(kDeleteSection, "DELETE FROM sections WHERE app_fold = ?1 AND name_fold = ?2"));
-    s->bind(1, fold(app)).bind(2, fold(section));
-    s->step();
+    std::vector<qint64> removed;
+    {
+        StatementUse s(
+            statement(kDeleteSection,
+                      "DELETE FROM sections WHERE app_fold = ?1 AND name_fold = ?2 RETURNING id"));
+        s->bind(1, fold(app)).bind(2, fold(section));
+        while (s->step()) {
+            removed.push_back(s->integer(0));
+        }
+    }
+    notifyRemovedSections(removed);
 }
 
 void SettingsStore::DeleteApplication(const QString& app) {
-    StatementUse s(statement(kDeleteApp, "DELETE FROM sections WHERE app_fold = ?1"));
-    s->bind(1, fold(app));
-    s->step();
+    std::vector<qint64> removed;
+    {
+        StatementUse s(
+            statement(kDeleteApp, "DELETE FROM sections WHERE app_fold = ?1 RETURNING id"));
+        s->bind(1, fold(app));
+        while (s->step()) {
+            removed.push_back(s->integer(0));
+        }
+    }
+    notifyRemovedSections(removed);
+}
+
+void SettingsStore::notifyRemovedSections(const std::vector<qint64>& ids) {
+    for (const qint64 id : ids) {
+        for (Observer* observer : observers_) {
+            observer->sectionRemoved(id);
+        }
+    }
 }
 
 std::vector<SettingPair> SettingsStore::GetAllSettings(const QString& app,
@@ -269,6 +324,50 @@ void SettingsStore::ForEachKey(const QString& app, const QString& section,
     }
 }
 
+void SettingsStore::ForEachEntry(const QString& app, const QString& section,
+                                 const std::function<bool(const StoredEntry&)>& visit) const {
+    const qint64 id = SectionId(app, section);
+    if (id == 0) {
+        return;
+    }
+    // A statement of its own, so that `visit` may use every other one.
+    SqliteStatement s(db_, "SELECT id, key, value FROM entries WHERE section_id = ?1 ORDER BY id");
+    s.bind(1, id);
+    StoredEntry entry;
+    while (s.step()) {
+        entry.id = s.integer(0);
+        entry.key = s.text(1);
+        entry.value = s.text(2);
+        if (!visit(entry)) {
+            break;
+        }
+    }
+    s.reset();
+}
+
+void SettingsStore::ForEachKeyIn(
+    qint64 sectionId, const std::function<void(qint64 entryId, const QString& key)>& visit) const {
+    StatementUse s(
+        statement(kListKeysIn, "SELECT id, key FROM entries WHERE section_id = ?1 ORDER BY id"));
+    s->bind(1, sectionId);
+    while (s->step()) {
+        visit(s->integer(0), s->text(1));
+    }
+}
+
+qint64 SettingsStore::DataVersion() const {
+    StatementUse s(statement(kDataVersion, "PRAGMA data_version"));
+    return s->step() ? s->integer(0) : 0;
+}
+
+void SettingsStore::addObserver(Observer* observer) {
+    observers_.push_back(observer);
+}
+
+void SettingsStore::removeObserver(Observer* observer) {
+    std::erase(observers_, observer);
+}
+
 QStringList SettingsStore::GetAllSections(const QString& app) const {
     StatementUse s(
         statement(kListSections, "SELECT name FROM sections WHERE app_fold = ?1 ORDER BY id"));
@@ -289,8 +388,9 @@ void SettingsStore::onRollback(std::function<void()> fn) {
 void SettingsStore::begin() {
     if (depth_ == 0) {
         // Take the write lock at once: a deferred transaction that reads first can fail to
-        // upgrade when another process writes in between.
-        exec("BEGIN IMMEDIATE");
+        // upgrade when another process writes in between. A store opened for reading cannot
+        // take it, and needs it for nothing.
+        exec(sqlite3_db_readonly(db_, "main") == 1 ? "BEGIN" : "BEGIN IMMEDIATE");
     } else {
         exec(QStringLiteral("SAVEPOINT s%1").arg(depth_).toUtf8().constData());
     }
@@ -340,6 +440,7 @@ void SettingsStore::finish(bool commit) {
         }
         return false;
     });
+    std::reverse(fire.begin(), fire.end());
     for (const auto& fn : fire) {
         fn();
     }
