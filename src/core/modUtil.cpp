@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
+#include "core/CryptKeyMemo.h"
 #include "core/ErrorShapes.h"
 #include "core/clsUtil.h"
 #include "platform/store/SettingsStore.h"
@@ -34,6 +36,24 @@ bool cipherSucceeds(CipherCall&& call) {
     }
     return false;
 }
+
+// One state of the store for what follows: a transaction of its own unless one is open already.
+class OneSnapshot {
+public:
+    explicit OneSnapshot(platform::SettingsStore& store) {
+        if (!store.inTransaction()) {
+            tx_.emplace(store);
+        }
+    }
+    void commit() {
+        if (tx_) {
+            tx_->commit();
+        }
+    }
+
+private:
+    std::optional<platform::SettingsStore::Transaction> tx_;
+};
 
 class SeedRestorer {
 public:
@@ -73,39 +93,39 @@ QString GetCryptKeyIn(clsUtil& util, const QString& psSection, const QString& ps
     util.setMySeed(TickSeed(util));
     platform::SettingsStore& store = util.store();
     const QString& app = util.program().exeName;
+    OneSnapshot snapshot(store);
     // Only the cipher's failures make the answer "": a failing store must reach the caller, or a
     // read would answer its default and a later save could write over the real value.
-    bool undecipherable = false;
-    QString found;
-    store.ForEachKey(app, psSection, [&](const QString& storedName) {
-        QString name;
-        if (!cipherSucceeds([&] { name = util.Decode(storedName); })) {
-            undecipherable = true;
-            return false;
-        }
-        if (const qsizetype cut = name.lastIndexOf(kPadMarker); cut >= 0) {
-            name.truncate(cut);
-        }
-        if (name.compare(psKey, Qt::CaseInsensitive) == 0) {
-            found = storedName;
-            return false;
-        }
-        return true;
-    });
-    if (undecipherable) {
+    const CryptKeyMemo::Answer answer = util.cryptKeyMemo().find(
+        app, psSection, psKey, [&util](const QString& storedName) -> std::optional<QString> {
+            QString name;
+            if (!cipherSucceeds([&] { name = util.Decode(storedName); })) {
+                return std::nullopt;
+            }
+            if (const qsizetype cut = name.lastIndexOf(kPadMarker); cut >= 0) {
+                name.truncate(cut);
+            }
+            return name;
+        });
+    if (answer.outcome == CryptKeyMemo::Outcome::Undecipherable) {
+        snapshot.commit();
         return {};
     }
+    const bool found = answer.outcome == CryptKeyMemo::Outcome::Found;
     if (!pbNewKey) {
-        return found.isEmpty() ? psKey : found;
+        snapshot.commit();
+        return found ? answer.storedName : psKey;
     }
-    if (!found.isEmpty()) {
+    if (found) {
         if (pbGetOldValue && psOldValue != nullptr) {
-            *psOldValue = store.GetSetting(app, psSection, found, QStringLiteral("0"));
+            *psOldValue = store.GetSetting(app, psSection, answer.storedName, QStringLiteral("0"));
         }
-        store.DeleteSetting(app, psSection, found);
+        store.DeleteSetting(app, psSection, answer.storedName);
     }
     QString fresh;
-    return cipherSucceeds([&] { fresh = util.Encode(PaddedKeyName(psKey)); }) ? fresh : QString();
+    const bool enciphered = cipherSucceeds([&] { fresh = util.Encode(PaddedKeyName(psKey)); });
+    snapshot.commit();
+    return enciphered ? fresh : QString();
 }
 
 QString GetCryptKey(const QString& psSection, const QString& psKey, bool pbNewKey,
@@ -121,10 +141,15 @@ QString GetCryptSetting(const QString& psAPP, const QString& psSection, const QS
     return ErrorShapes::reraising(
         [&] {
             clsUtil& u = RequireUtil();
-            const QString name = GetCryptKeyIn(u, psSection, psKey);
-            const QString stored = name.isEmpty()
-                                       ? QString()
-                                       : u.store().GetSetting(psAPP, psSection, name, QString());
+            QString stored;
+            {
+                // The name found and the value read under it belong to one state of the store,
+                // whatever another process writes meanwhile.
+                OneSnapshot snapshot(u.store());
+                const QString name = GetCryptKeyIn(u, psSection, psKey);
+                stored = name.isEmpty() ? QString() : u.store().GetSetting(psAPP, psSection, name);
+                snapshot.commit();
+            }
             return stored.isEmpty() ? pvDefault : u.Decode(stored);
         },
         [](const AppError& e) {
