@@ -73,13 +73,23 @@ CryptKeyMemo::Answer CryptKeyMemo::find(const QString& app, const QString& secti
     }
     readNewNames(*s, read);
 
-    const auto candidates = s->byPlainKey.find(caselessForm(key));
-    const qint64 match = candidates == s->byPlainKey.end() ? 0 : candidates->second.front();
-    const qint64 broken = s->undecipherable.empty() ? 0 : *s->undecipherable.begin();
-    if (match != 0 && (broken == 0 || match < broken)) {
-        return {Outcome::Found, s->names.at(match).stored};
+    const Entry* match = nullptr;
+    // Texts that match have the same length; stored names are far longer than plain keys.
+    if (key.size() <= s->longestPlainKey) {
+        if (const auto candidates = s->byPlainKey.find(caselessForm(key));
+            candidates != s->byPlainKey.end()) {
+            match = &candidates->second.front();
+        }
     }
-    return {broken != 0 ? Outcome::Undecipherable : Outcome::NotFound, {}};
+    const qint64 broken = s->undecipherable.empty() ? 0 : *s->undecipherable.begin();
+    if (match != nullptr && (broken == 0 || match->id < broken)) {
+        return {Outcome::Found, match->stored, match->id};
+    }
+    if (broken != 0) {
+        return {Outcome::Undecipherable, {}, 0};
+    }
+    const auto stored = s->byStoredName.find(key);
+    return {Outcome::NotFound, {}, stored == s->byStoredName.end() ? 0 : stored->second};
 }
 
 CryptKeyMemo::SectionPtr CryptKeyMemo::section(qint64 sectionId) {
@@ -89,7 +99,7 @@ CryptKeyMemo::SectionPtr CryptKeyMemo::section(qint64 sectionId) {
     auto s = std::make_shared<Section>();
     s->epoch = nextEpoch_++;
     store_.ForEachKeyIn(sectionId, [&s](qint64 entryId, const QString& key) {
-        s->names.emplace_hint(s->names.end(), entryId, Name{key, {}, false});
+        addName(*s, entryId, Name{key, {}, false});
     });
     sections_[sectionId] = s;
     // Listed inside a transaction, the names hold its writes, which a rollback takes away again.
@@ -118,10 +128,14 @@ void CryptKeyMemo::forgetReadings(Section& s) {
     s.readUpTo = 0;
     s.byPlainKey.clear();
     s.undecipherable.clear();
+    s.longestPlainKey = 0;
     s.epoch = nextEpoch_++;
 }
 
 void CryptKeyMemo::readNewNames(Section& s, const Reader& read) {
+    if (s.names.empty() || s.names.rbegin()->first <= s.readUpTo) {
+        return;
+    }
     for (auto next = s.names.upper_bound(s.readUpTo); next != s.names.end();
          next = s.names.upper_bound(s.readUpTo)) {
         const qint64 entryId = next->first;
@@ -138,8 +152,11 @@ void CryptKeyMemo::record(Section& s, qint64 entryId, Name& name, std::optional<
     name.readable = plain.has_value();
     name.plain = plain ? std::move(*plain) : QString();
     if (name.readable) {
-        std::vector<qint64>& ids = s.byPlainKey[caselessForm(name.plain)];
-        ids.insert(std::upper_bound(ids.begin(), ids.end(), entryId), entryId);
+        std::vector<Entry>& entries = s.byPlainKey[caselessForm(name.plain)];
+        entries.insert(std::upper_bound(entries.begin(), entries.end(), entryId,
+                                        [](qint64 id, const Entry& e) { return id < e.id; }),
+                       Entry{entryId, name.stored});
+        s.longestPlainKey = std::max(s.longestPlainKey, name.plain.size());
     } else {
         s.undecipherable.insert(entryId);
     }
@@ -158,10 +175,23 @@ void CryptKeyMemo::unindex(Section& s, qint64 entryId, const Name& name) {
     if (found == s.byPlainKey.end()) {
         return;
     }
-    std::erase(found->second, entryId);
+    std::erase_if(found->second, [entryId](const Entry& e) { return e.id == entryId; });
     if (found->second.empty()) {
         s.byPlainKey.erase(found);
     }
+}
+
+void CryptKeyMemo::addName(Section& s, qint64 entryId, Name name) {
+    s.byStoredName.emplace(name.stored, entryId);
+    s.names.emplace(entryId, std::move(name));
+}
+
+void CryptKeyMemo::removeName(Section& s, std::map<qint64, Name>::iterator name) {
+    if (const auto stored = s.byStoredName.find(name->second.stored);
+        stored != s.byStoredName.end() && stored->second == name->first) {
+        s.byStoredName.erase(stored);
+    }
+    s.names.erase(name);
 }
 
 void CryptKeyMemo::onRollback(qint64 sectionId, const SectionPtr& s,
@@ -202,14 +232,14 @@ void CryptKeyMemo::keyWritten(qint64 sectionId, qint64 entryId, const QString& k
         sections_.erase(found);
         return;
     }
-    s->names.emplace(entryId, Name{key, {}, false});
+    addName(*s, entryId, Name{key, {}, false});
     onRollback(sectionId, s, [this, entryId](Section& sec) {
         const auto name = sec.names.find(entryId);
         if (name == sec.names.end()) {
             return;
         }
         unindex(sec, entryId, name->second);
-        sec.names.erase(name);
+        removeName(sec, name);
         // The rollback also gives the number back for the next entry.
         sec.readUpTo = std::min(sec.readUpTo, entryId - 1);
     });
@@ -228,16 +258,16 @@ void CryptKeyMemo::keyRemoved(qint64 sectionId, qint64 entryId) {
     const Name removed = name->second;
     const bool wasRead = entryId <= s->readUpTo;
     unindex(*s, entryId, removed);
-    s->names.erase(name);
+    removeName(*s, name);
     onRollback(sectionId, s, [this, sectionId, entryId, removed, wasRead](Section& sec) {
         if (!wasRead && entryId <= sec.readUpTo) {
             // Names after it were read since; this one never was.
             sections_.erase(sectionId);
             return;
         }
-        const auto back = sec.names.emplace(entryId, removed).first;
+        addName(sec, entryId, removed);
         if (wasRead) {
-            record(sec, entryId, back->second,
+            record(sec, entryId, sec.names.at(entryId),
                    removed.readable ? std::optional<QString>(removed.plain) : std::nullopt);
         }
     });

@@ -32,6 +32,9 @@ public:
         Outcome outcome = Outcome::NotFound;
         // The stored name found.
         QString storedName;
+        // The entry that a read under the answer's name addresses in this section, when known:
+        // the one found, or the one stored under exactly the key itself.
+        qint64 entryId = 0;
     };
     // The plain key of a stored name, cut before its marker, or nothing when it does not
     // decipher. Raises only what must reach the key finder's caller.
@@ -60,13 +63,22 @@ private:
         QString plain;
         bool readable = false;
     };
+    struct Entry {
+        qint64 id = 0;
+        QString stored;
+    };
     struct Section {
         // Every entry in listing order. Those up to `readUpTo` have been read, under one seed;
         // the later ones (the newest) not yet.
         std::map<qint64, Name> names;
         qint64 readUpTo = 0;
-        std::unordered_map<std::u32string, std::vector<qint64>> byPlainKey;
+        // The readable entries of each plain key, in listing order.
+        std::unordered_map<std::u32string, std::vector<Entry>> byPlainKey;
         std::set<qint64> undecipherable;
+        // No key longer than this matches a plain key read so far.
+        qsizetype longestPlainKey = 0;
+        // Every entry by its stored name, spelt exactly.
+        std::unordered_map<QString, qint64> byStoredName;
         // Changes whenever the readings are forgotten; undo steps of another epoch do not apply.
         quint64 epoch = 0;
     };
@@ -77,6 +89,8 @@ private:
     void readNewNames(Section& s, const Reader& read);
     void record(Section& s, qint64 entryId, Name& name, std::optional<QString> plain);
     void unindex(Section& s, qint64 entryId, const Name& name);
+    static void addName(Section& s, qint64 entryId, Name name);
+    static void removeName(Section& s, std::map<qint64, Name>::iterator name);
     // Registers `undo` for the transaction now open; it runs only on the section as it is now.
     void onRollback(qint64 sectionId, const SectionPtr& s, std::function<void(Section&)> undo);
 

@@ -87,8 +87,16 @@ qint32 TickSeed(const clsUtil& util) {
     return static_cast<qint32>(std::max<qint64>(seed, std::numeric_limits<qint32>::min() + 1));
 }
 
-QString GetCryptKeyIn(clsUtil& util, const QString& psSection, const QString& psKey, bool pbNewKey,
-                      bool pbGetOldValue, QString* psOldValue) {
+namespace {
+
+// The key finder's answer, and the entry a read under it addresses when that is known.
+struct FoundName {
+    QString name;
+    qint64 entryId = 0;
+};
+
+FoundName findName(clsUtil& util, const QString& psSection, const QString& psKey, bool pbNewKey,
+                   bool pbGetOldValue, QString* psOldValue) {
     const SeedRestorer restore(util);
     util.setMySeed(TickSeed(util));
     platform::SettingsStore& store = util.store();
@@ -114,18 +122,25 @@ QString GetCryptKeyIn(clsUtil& util, const QString& psSection, const QString& ps
     const bool found = answer.outcome == CryptKeyMemo::Outcome::Found;
     if (!pbNewKey) {
         snapshot.commit();
-        return found ? answer.storedName : psKey;
+        return {found ? answer.storedName : psKey, answer.entryId};
     }
     if (found) {
         if (pbGetOldValue && psOldValue != nullptr) {
-            *psOldValue = store.GetSetting(app, psSection, answer.storedName, QStringLiteral("0"));
+            *psOldValue = store.GetValue(answer.entryId, QStringLiteral("0"));
         }
         store.DeleteSetting(app, psSection, answer.storedName);
     }
     QString fresh;
     const bool enciphered = cipherSucceeds([&] { fresh = util.Encode(PaddedKeyName(psKey)); });
     snapshot.commit();
-    return enciphered ? fresh : QString();
+    return {enciphered ? fresh : QString(), 0};
+}
+
+}  // namespace
+
+QString GetCryptKeyIn(clsUtil& util, const QString& psSection, const QString& psKey, bool pbNewKey,
+                      bool pbGetOldValue, QString* psOldValue) {
+    return findName(util, psSection, psKey, pbNewKey, pbGetOldValue, psOldValue).name;
 }
 
 QString GetCryptKey(const QString& psSection, const QString& psKey, bool pbNewKey,
@@ -146,8 +161,12 @@ QString GetCryptSetting(const QString& psAPP, const QString& psSection, const QS
                 // The name found and the value read under it belong to one state of the store,
                 // whatever another process writes meanwhile.
                 OneSnapshot snapshot(u.store());
-                const QString name = GetCryptKeyIn(u, psSection, psKey);
-                stored = name.isEmpty() ? QString() : u.store().GetSetting(psAPP, psSection, name);
+                const FoundName found = findName(u, psSection, psKey, false, false, nullptr);
+                if (found.entryId != 0 && psAPP == u.program().exeName) {
+                    stored = u.store().GetValue(found.entryId);
+                } else if (!found.name.isEmpty()) {
+                    stored = u.store().GetSetting(psAPP, psSection, found.name);
+                }
                 snapshot.commit();
             }
             return stored.isEmpty() ? pvDefault : u.Decode(stored);

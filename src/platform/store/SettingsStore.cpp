@@ -29,6 +29,11 @@ enum StatementId {
     kListKeysIn,
     kListSections,
     kDataVersion,
+    kGetValueById,
+    kBegin,
+    kBeginImmediate,
+    kCommit,
+    kRollback,
     kStatementCount
 };
 
@@ -164,6 +169,11 @@ SqliteStatement& SettingsStore::statement(int id, const char* sql) const {
         slot = std::make_unique<SqliteStatement>(db_, sql);
     }
     return *slot;
+}
+
+void SettingsStore::run(int id, const char* sql) const {
+    StatementUse s(statement(id, sql));
+    s->step();
 }
 
 qint64 SettingsStore::SectionId(const QString& app, const QString& section) const {
@@ -355,6 +365,12 @@ void SettingsStore::ForEachKeyIn(
     }
 }
 
+QString SettingsStore::GetValue(qint64 entryId, const QString& defaultValue) const {
+    StatementUse s(statement(kGetValueById, "SELECT value FROM entries WHERE id = ?1"));
+    s->bind(1, entryId);
+    return s->step() ? s->text(0) : defaultValue;
+}
+
 qint64 SettingsStore::DataVersion() const {
     StatementUse s(statement(kDataVersion, "PRAGMA data_version"));
     return s->step() ? s->integer(0) : 0;
@@ -390,7 +406,11 @@ void SettingsStore::begin() {
         // Take the write lock at once: a deferred transaction that reads first can fail to
         // upgrade when another process writes in between. A store opened for reading cannot
         // take it, and needs it for nothing.
-        exec(sqlite3_db_readonly(db_, "main") == 1 ? "BEGIN" : "BEGIN IMMEDIATE");
+        if (sqlite3_db_readonly(db_, "main") == 1) {
+            run(kBegin, "BEGIN");
+        } else {
+            run(kBeginImmediate, "BEGIN IMMEDIATE");
+        }
     } else {
         exec(QStringLiteral("SAVEPOINT s%1").arg(depth_).toUtf8().constData());
     }
@@ -402,7 +422,7 @@ void SettingsStore::finish(bool commit) {
     if (commit) {
         if (level == 0) {
             try {
-                exec("COMMIT");
+                run(kCommit, "COMMIT");
             } catch (...) {
                 finish(false);
                 throw;
@@ -423,7 +443,7 @@ void SettingsStore::finish(bool commit) {
     depth_ = level;
     try {
         if (level == 0) {
-            exec("ROLLBACK");
+            run(kRollback, "ROLLBACK");
         } else {
             const QByteArray name = QStringLiteral("s%1").arg(level).toUtf8();
             exec(("ROLLBACK TO " + name).constData());

@@ -101,6 +101,8 @@ public:
     // Every key of a section with its entry number, in listing order, in one statement.
     void ForEachKeyIn(qint64 sectionId,
                       const std::function<void(qint64 entryId, const QString& key)>& visit) const;
+    // The value of an entry by its number, or `defaultValue` when there is no such entry.
+    QString GetValue(qint64 entryId, const QString& defaultValue = QString()) const;
     // Changes whenever another connection to the store, in this process or another, has
     // committed a change since the last call. Inside a transaction it answers for the snapshot
     // the transaction reads.
@@ -123,6 +125,8 @@ public:
 private:
     void exec(const char* sql) const;
     SqliteStatement& statement(int id, const char* sql) const;
+    // Runs a kept statement that takes no arguments and gives no rows.
+    void run(int id, const char* sql) const;
     qint64 insertSection(const QString& app, const QString& section);
     void notifyRemovedSections(const std::vector<qint64>& ids);
     void begin();
