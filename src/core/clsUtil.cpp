@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "core/CryptKeyMemo.h"
 #include "core/FileSystemObject.h"
 #include "platform/shell/ShellLauncher.h"
 #include "platform/store/SettingsStore.h"
@@ -28,7 +29,8 @@ clsUtil::clsUtil(platform::SettingsStore& store, ProgramInfo program,
       program_(std::move(program)),
       random_(random ? std::move(random) : std::make_unique<SecureRandomSource>()),
       shell_(shell ? std::move(shell) : platform::makeDesktopShellLauncher()),
-      fso_(std::make_unique<FileSystemObject>()) {}
+      fso_(std::make_unique<FileSystemObject>()),
+      cryptKeyMemo_(std::make_unique<CryptKeyMemo>(store)) {}
 
 clsUtil::~clsUtil() = default;
 

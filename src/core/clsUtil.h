@@ -20,6 +20,7 @@ class SettingsStore;
 class ReportList;
 class Form;
 }  // namespace platform
+class CryptKeyMemo;
 class FileSystemObject;
 class QComboBox;
 class QLabel;
@@ -42,6 +43,8 @@ public:
 
     // What the program runs on (not members of the original interface).
     platform::SettingsStore& store() const { return store_; }
+    // What the key finder remembers of enciphered sections' names.
+    CryptKeyMemo& cryptKeyMemo() const { return *cryptKeyMemo_; }
     const ProgramInfo& program() const { return program_; }
     RandomSource& random() const { return *random_; }
     // The session whose user's preferences apply (random passwords); not owned.
@@ -342,6 +345,7 @@ private:
     std::unique_ptr<RandomSource> random_;
     std::unique_ptr<platform::ShellLauncher> shell_;
     std::unique_ptr<FileSystemObject> fso_;
+    std::unique_ptr<CryptKeyMemo> cryptKeyMemo_;
     UserSession* session_ = nullptr;
 
     QString gsAppEXEName_;

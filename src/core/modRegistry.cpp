@@ -45,7 +45,7 @@ QString RegGetString(RootKey hKey, const QString& psKeyPath, const QString& psVa
 bool RegSetString(RootKey hKey, const QString& psKeyPath, const QString& psValueName,
                   const QString& psText) {
     try {
-        platform::SettingsStore store(storePath(hKey));
+        platform::SettingsStore store(storePath(hKey), platform::SettingsStore::OpenMode::Shared);
         store.SaveSetting(rootName(hKey), psKeyPath, psValueName, psText);
         return true;
     } catch (const std::exception&) {

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
+#include "core/CryptKeyMemo.h"
 #include "core/ErrorShapes.h"
 #include "core/clsUtil.h"
 #include "platform/store/SettingsStore.h"
@@ -19,6 +21,39 @@ bool isSeedBootstrapFailure(const AppError& e) {
     return e.description().contains(QStringLiteral("Private Function GetSecSeed"),
                                     Qt::CaseInsensitive);
 }
+
+// Runs one cipher call: false when the cipher fails; a failing seed bootstrap is raised.
+template <class CipherCall>
+bool cipherSucceeds(CipherCall&& call) {
+    try {
+        call();
+        return true;
+    } catch (const AppError& e) {
+        if (isSeedBootstrapFailure(e)) {
+            throw;
+        }
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+// One state of the store for what follows: a transaction of its own unless one is open already.
+class OneSnapshot {
+public:
+    explicit OneSnapshot(platform::SettingsStore& store) {
+        if (!store.inTransaction()) {
+            tx_.emplace(store);
+        }
+    }
+    void commit() {
+        if (tx_) {
+            tx_->commit();
+        }
+    }
+
+private:
+    std::optional<platform::SettingsStore::Transaction> tx_;
+};
 
 class SeedRestorer {
 public:
@@ -52,43 +87,60 @@ qint32 TickSeed(const clsUtil& util) {
     return static_cast<qint32>(std::max<qint64>(seed, std::numeric_limits<qint32>::min() + 1));
 }
 
-QString GetCryptKeyIn(clsUtil& util, const QString& psSection, const QString& psKey, bool pbNewKey,
-                      bool pbGetOldValue, QString* psOldValue) {
+namespace {
+
+// The key finder's answer, and the entry a read under it addresses when that is known.
+struct FoundName {
+    QString name;
+    qint64 entryId = 0;
+};
+
+FoundName findName(clsUtil& util, const QString& psSection, const QString& psKey, bool pbNewKey,
+                   bool pbGetOldValue, QString* psOldValue) {
     const SeedRestorer restore(util);
-    try {
-        util.setMySeed(TickSeed(util));
-        platform::SettingsStore& store = util.store();
-        const QString& app = util.program().exeName;
-        QString found;
-        store.ForEachKey(app, psSection, [&](const QString& storedName) {
-            QString name = util.Decode(storedName);
+    util.setMySeed(TickSeed(util));
+    platform::SettingsStore& store = util.store();
+    const QString& app = util.program().exeName;
+    OneSnapshot snapshot(store);
+    // Only the cipher's failures make the answer "": a failing store must reach the caller, or a
+    // read would answer its default and a later save could write over the real value.
+    const CryptKeyMemo::Answer answer = util.cryptKeyMemo().find(
+        app, psSection, psKey, [&util](const QString& storedName) -> std::optional<QString> {
+            QString name;
+            if (!cipherSucceeds([&] { name = util.Decode(storedName); })) {
+                return std::nullopt;
+            }
             if (const qsizetype cut = name.lastIndexOf(kPadMarker); cut >= 0) {
                 name.truncate(cut);
             }
-            if (name.compare(psKey, Qt::CaseInsensitive) == 0) {
-                found = storedName;
-                return false;
-            }
-            return true;
+            return name;
         });
-        if (!pbNewKey) {
-            return found.isEmpty() ? psKey : found;
-        }
-        if (!found.isEmpty()) {
-            if (pbGetOldValue && psOldValue != nullptr) {
-                *psOldValue = store.GetSetting(app, psSection, found, QStringLiteral("0"));
-            }
-            store.DeleteSetting(app, psSection, found);
-        }
-        return util.Encode(PaddedKeyName(psKey));
-    } catch (const AppError& e) {
-        if (isSeedBootstrapFailure(e)) {
-            throw;
-        }
-        return {};
-    } catch (const std::exception&) {
+    if (answer.outcome == CryptKeyMemo::Outcome::Undecipherable) {
+        snapshot.commit();
         return {};
     }
+    const bool found = answer.outcome == CryptKeyMemo::Outcome::Found;
+    if (!pbNewKey) {
+        snapshot.commit();
+        return {found ? answer.storedName : psKey, answer.entryId};
+    }
+    if (found) {
+        if (pbGetOldValue && psOldValue != nullptr) {
+            *psOldValue = store.GetValue(answer.entryId, QStringLiteral("0"));
+        }
+        store.DeleteSetting(app, psSection, answer.storedName);
+    }
+    QString fresh;
+    const bool enciphered = cipherSucceeds([&] { fresh = util.Encode(PaddedKeyName(psKey)); });
+    snapshot.commit();
+    return {enciphered ? fresh : QString(), 0};
+}
+
+}  // namespace
+
+QString GetCryptKeyIn(clsUtil& util, const QString& psSection, const QString& psKey, bool pbNewKey,
+                      bool pbGetOldValue, QString* psOldValue) {
+    return findName(util, psSection, psKey, pbNewKey, pbGetOldValue, psOldValue).name;
 }
 
 QString GetCryptKey(const QString& psSection, const QString& psKey, bool pbNewKey,
@@ -104,10 +156,19 @@ QString GetCryptSetting(const QString& psAPP, const QString& psSection, const QS
     return ErrorShapes::reraising(
         [&] {
             clsUtil& u = RequireUtil();
-            const QString name = GetCryptKeyIn(u, psSection, psKey);
-            const QString stored = name.isEmpty()
-                                       ? QString()
-                                       : u.store().GetSetting(psAPP, psSection, name, QString());
+            QString stored;
+            {
+                // The name found and the value read under it belong to one state of the store,
+                // whatever another process writes meanwhile.
+                OneSnapshot snapshot(u.store());
+                const FoundName found = findName(u, psSection, psKey, false, false, nullptr);
+                if (found.entryId != 0 && psAPP == u.program().exeName) {
+                    stored = u.store().GetValue(found.entryId);
+                } else if (!found.name.isEmpty()) {
+                    stored = u.store().GetSetting(psAPP, psSection, found.name);
+                }
+                snapshot.commit();
+            }
             return stored.isEmpty() ? pvDefault : u.Decode(stored);
         },
         [](const AppError& e) {

@@ -30,7 +30,8 @@ void SaveCryptSetting(const QString& psAPP, const QString& psSection, const QStr
 
 // Finds the stored name of `psKey` in `psSection`; with `pbNewKey` deletes that entry (reading its
 // still enciphered value into `psOldValue` first when asked) and gives a fresh enciphered name.
-// Gives "" when a stored name cannot be deciphered; a failing seed bootstrap is raised.
+// Gives "" when a stored name cannot be deciphered (or the fresh name cannot be enciphered); a
+// failing store and a failing seed bootstrap are raised.
 QString GetCryptKey(const QString& psSection, const QString& psKey, bool pbNewKey = false,
                     bool pbGetOldValue = false, QString* psOldValue = nullptr);
 

@@ -1,19 +1,17 @@
 #include "platform/store/SettingsStore.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
 #include "platform/error/AppError.h"
 #include "platform/store/SqliteStatement.h"
+#include "platform/store/StoreFile.h"
 
 namespace platform {
 namespace {
@@ -28,7 +26,14 @@ enum StatementId {
     kDeleteApp,
     kListSection,
     kListKeys,
+    kListKeysIn,
     kListSections,
+    kDataVersion,
+    kGetValueById,
+    kBegin,
+    kBeginImmediate,
+    kCommit,
+    kRollback,
     kStatementCount
 };
 
@@ -47,6 +52,9 @@ CREATE TABLE IF NOT EXISTS entries(
     value TEXT NOT NULL,
     UNIQUE(section_id, key_fold));
 CREATE INDEX IF NOT EXISTS entries_in_order ON entries(section_id, id);
+-- Lists a section's keys without reading its values: a key is a few hundred bytes, a value of an
+-- account several thousand.
+CREATE INDEX IF NOT EXISTS entries_keys ON entries(section_id, id, key);
 )sql";
 
 constexpr std::chrono::milliseconds kBusyTimeout{10000};
@@ -68,8 +76,28 @@ void enableWal(sqlite3* db, const QString& path) {
     }
 }
 
+// Qt folds a text with a lone surrogate into U+FFFD, which would make names that differ in that
+// unit one: fold the well-formed runs between lone surrogates and keep those units as they are.
+// A well-formed name folds exactly as it always has, so that it matches the rows of every version.
 QString fold(const QString& name) {
-    return name.toCaseFolded();
+    if (name.isValidUtf16()) {
+        return name.toCaseFolded();
+    }
+    QString folded;
+    folded.reserve(name.size());
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar unit = name.at(i);
+        if (unit.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (unit.isSurrogate()) {
+            folded += name.mid(runStart, i - runStart).toCaseFolded();
+            folded += unit;
+            runStart = i + 1;
+        }
+    }
+    folded += name.mid(runStart).toCaseFolded();
+    return folded;
 }
 
 void requireName(const QString& name, const char* what) {
@@ -80,47 +108,12 @@ void requireName(const QString& name, const char* what) {
     }
 }
 
-// The store holds secrets: every folder we create for it is private, and so is the file. Folders
-// that already exist keep their mode.
-void makePrivateFolders(const QString& dir) {
-    QStringList missing;
-    for (QString folder = QDir::cleanPath(dir); !QFileInfo::exists(folder);) {
-        missing.prepend(folder);
-        const QString parent = QFileInfo(folder).path();
-        if (parent == folder) {
-            break;
-        }
-        folder = parent;
-    }
-    for (const QString& folder : std::as_const(missing)) {
-        // Another process may create the same folder at the same moment.
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
-            const int error = errno;
-            throw AppError(ErrNum::PathNotFound, QStringLiteral("SettingsStore"),
-                           QStringLiteral("Settings store: cannot create the folder %1: %2")
-                               .arg(folder, qt_error_string(error)));
-        }
-    }
-}
-
-void preparePrivateFile(const QString& path) {
-    makePrivateFolders(QFileInfo(path).absolutePath());
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        const int error = errno;
-        throw AppError(
-            ErrNum::PathFileAccessError, QStringLiteral("SettingsStore"),
-            QStringLiteral("Settings store: cannot open %1: %2").arg(path, qt_error_string(error)));
-    }
-    ::close(fd);
-}
-
 }  // namespace
 
 SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path)) {
     const bool readOnly = mode == OpenMode::ReadOnly;
     if (!readOnly) {
-        preparePrivateFile(path_);
+        prepareStoreFile(path_, mode == OpenMode::Private);
     }
     const int flags =
         (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
@@ -178,17 +171,19 @@ SqliteStatement& SettingsStore::statement(int id, const char* sql) const {
     return *slot;
 }
 
-qint64 SettingsStore::sectionId(const QString& app, const QString& section) const {
+void SettingsStore::run(int id, const char* sql) const {
+    StatementUse s(statement(id, sql));
+    s->step();
+}
+
+qint64 SettingsStore::SectionId(const QString& app, const QString& section) const {
     StatementUse s(
         statement(kFindSection, "SELECT id FROM sections WHERE app_fold = ?1 AND name_fold = ?2"));
     s->bind(1, fold(app)).bind(2, fold(section));
     return s->step() ? s->integer(0) : 0;
 }
 
-qint64 SettingsStore::ensureSection(const QString& app, const QString& section) {
-    if (const qint64 id = sectionId(app, section); id != 0) {
-        return id;
-    }
+qint64 SettingsStore::insertSection(const QString& app, const QString& section) {
     StatementUse s(statement(kInsertSection,
                              "INSERT INTO sections(app_fold, name, name_fold) VALUES(?1, ?2, ?3)"));
     s->bind(1, fold(app)).bind(2, section).bind(3, fold(section));
@@ -210,38 +205,89 @@ void SettingsStore::SaveSetting(const QString& app, const QString& section, cons
     requireName(app, "application");
     requireName(section, "section");
     requireName(key, "key");
-    Transaction tx(*this);
-    const qint64 id = ensureSection(app, section);
+    // Inside a group one statement lands whole by itself, and only a new section makes two; alone,
+    // a transaction of its own is also the quicker write.
+    std::optional<Transaction> tx;
+    if (!inTransaction()) {
+        tx.emplace(*this);
+    }
+    qint64 id = SectionId(app, section);
+    if (id == 0) {
+        if (!tx) {
+            tx.emplace(*this);
+        }
+        id = insertSection(app, section);
+    }
+    qint64 entryId = 0;
     {
         StatementUse s(statement(kUpsertValue,
                                  "INSERT INTO entries(section_id, key, key_fold, value)"
                                  " VALUES(?1, ?2, ?3, ?4) ON CONFLICT(section_id, key_fold)"
-                                 " DO UPDATE SET value = excluded.value"));
-        s->bind(1, id).bind(2, key).bind(3, fold(key)).bind(4, value);
+                                 " DO UPDATE SET value = excluded.value RETURNING id"));
+        s->bind(1, id).bind(2, key).bind(3, fold(key)).bindValue(4, value);
         s->step();
+        entryId = s->integer(0);
     }
-    tx.commit();
+    if (tx) {
+        tx->commit();
+    }
+    for (Observer* observer : observers_) {
+        observer->keyWritten(id, entryId, key);
+    }
 }
 
 void SettingsStore::DeleteSetting(const QString& app, const QString& section, const QString& key) {
-    StatementUse s(statement(kDeleteKey,
-                             "DELETE FROM entries WHERE key_fold = ?3 AND section_id IN"
-                             " (SELECT id FROM sections WHERE app_fold = ?1 AND name_fold = ?2)"));
-    s->bind(1, fold(app)).bind(2, fold(section)).bind(3, fold(key));
-    s->step();
+    std::vector<std::pair<qint64, qint64>> removed;
+    {
+        StatementUse s(statement(kDeleteKey,
+                                 "DELETE FROM entries WHERE key_fold = ?3 AND section_id IN"
+                                 " (SELECT id FROM sections WHERE app_fold = ?1 AND name_fold = ?2)"
+                                 " RETURNING section_id, id"));
+        s->bind(1, fold(app)).bind(2, fold(section)).bind(3, fold(key));
+        while (s->step()) {
+            removed.emplace_back(s->integer(0), s->integer(1));
+        }
+    }
+    for (const auto& [sectionId, entryId] : removed) {
+        for (Observer* observer : observers_) {
+            observer->keyRemoved(sectionId, entryId);
+        }
+    }
 }
 
 void SettingsStore::DeleteSection(const QString& app, const QString& section) {
-    StatementUse s(
-        statement(kDeleteSection, "DELETE FROM sections WHERE app_fold = ?1 AND name_fold = ?2"));
-    s->bind(1, fold(app)).bind(2, fold(section));
-    s->step();
+    std::vector<qint64> removed;
+    {
+        StatementUse s(
+            statement(kDeleteSection,
+                      "DELETE FROM sections WHERE app_fold = ?1 AND name_fold = ?2 RETURNING id"));
+        s->bind(1, fold(app)).bind(2, fold(section));
+        while (s->step()) {
+            removed.push_back(s->integer(0));
+        }
+    }
+    notifyRemovedSections(removed);
 }
 
 void SettingsStore::DeleteApplication(const QString& app) {
-    StatementUse s(statement(kDeleteApp, "DELETE FROM sections WHERE app_fold = ?1"));
-    s->bind(1, fold(app));
-    s->step();
+    std::vector<qint64> removed;
+    {
+        StatementUse s(
+            statement(kDeleteApp, "DELETE FROM sections WHERE app_fold = ?1 RETURNING id"));
+        s->bind(1, fold(app));
+        while (s->step()) {
+            removed.push_back(s->integer(0));
+        }
+    }
+    notifyRemovedSections(removed);
+}
+
+void SettingsStore::notifyRemovedSections(const std::vector<qint64>& ids) {
+    for (const qint64 id : ids) {
+        for (Observer* observer : observers_) {
+            observer->sectionRemoved(id);
+        }
+    }
 }
 
 std::vector<SettingPair> SettingsStore::GetAllSettings(const QString& app,
@@ -288,6 +334,56 @@ void SettingsStore::ForEachKey(const QString& app, const QString& section,
     }
 }
 
+void SettingsStore::ForEachEntry(const QString& app, const QString& section,
+                                 const std::function<bool(const StoredEntry&)>& visit) const {
+    const qint64 id = SectionId(app, section);
+    if (id == 0) {
+        return;
+    }
+    // A statement of its own, so that `visit` may use every other one.
+    SqliteStatement s(db_, "SELECT id, key, value FROM entries WHERE section_id = ?1 ORDER BY id");
+    s.bind(1, id);
+    StoredEntry entry;
+    while (s.step()) {
+        entry.id = s.integer(0);
+        entry.key = s.text(1);
+        entry.value = s.text(2);
+        if (!visit(entry)) {
+            break;
+        }
+    }
+    s.reset();
+}
+
+void SettingsStore::ForEachKeyIn(
+    qint64 sectionId, const std::function<void(qint64 entryId, const QString& key)>& visit) const {
+    StatementUse s(
+        statement(kListKeysIn, "SELECT id, key FROM entries WHERE section_id = ?1 ORDER BY id"));
+    s->bind(1, sectionId);
+    while (s->step()) {
+        visit(s->integer(0), s->text(1));
+    }
+}
+
+QString SettingsStore::GetValue(qint64 entryId, const QString& defaultValue) const {
+    StatementUse s(statement(kGetValueById, "SELECT value FROM entries WHERE id = ?1"));
+    s->bind(1, entryId);
+    return s->step() ? s->text(0) : defaultValue;
+}
+
+qint64 SettingsStore::DataVersion() const {
+    StatementUse s(statement(kDataVersion, "PRAGMA data_version"));
+    return s->step() ? s->integer(0) : 0;
+}
+
+void SettingsStore::addObserver(Observer* observer) {
+    observers_.push_back(observer);
+}
+
+void SettingsStore::removeObserver(Observer* observer) {
+    std::erase(observers_, observer);
+}
+
 QStringList SettingsStore::GetAllSections(const QString& app) const {
     StatementUse s(
         statement(kListSections, "SELECT name FROM sections WHERE app_fold = ?1 ORDER BY id"));
@@ -308,8 +404,13 @@ void SettingsStore::onRollback(std::function<void()> fn) {
 void SettingsStore::begin() {
     if (depth_ == 0) {
         // Take the write lock at once: a deferred transaction that reads first can fail to
-        // upgrade when another process writes in between.
-        exec("BEGIN IMMEDIATE");
+        // upgrade when another process writes in between. A store opened for reading cannot
+        // take it, and needs it for nothing.
+        if (sqlite3_db_readonly(db_, "main") == 1) {
+            run(kBegin, "BEGIN");
+        } else {
+            run(kBeginImmediate, "BEGIN IMMEDIATE");
+        }
     } else {
         exec(QStringLiteral("SAVEPOINT s%1").arg(depth_).toUtf8().constData());
     }
@@ -321,7 +422,7 @@ void SettingsStore::finish(bool commit) {
     if (commit) {
         if (level == 0) {
             try {
-                exec("COMMIT");
+                run(kCommit, "COMMIT");
             } catch (...) {
                 finish(false);
                 throw;
@@ -342,7 +443,7 @@ void SettingsStore::finish(bool commit) {
     depth_ = level;
     try {
         if (level == 0) {
-            exec("ROLLBACK");
+            run(kRollback, "ROLLBACK");
         } else {
             const QByteArray name = QStringLiteral("s%1").arg(level).toUtf8();
             exec(("ROLLBACK TO " + name).constData());
@@ -359,6 +460,7 @@ void SettingsStore::finish(bool commit) {
         }
         return false;
     });
+    std::reverse(fire.begin(), fire.end());
     for (const auto& fn : fire) {
         fn();
     }

@@ -16,18 +16,30 @@ class SqliteStatement;
 
 using SettingPair = std::pair<QString, QString>;
 
+// One entry as a walk over its section meets it: its number (see SettingsStore::SectionId), its
+// key and its value.
+struct StoredEntry {
+    qint64 id = 0;
+    QString key;
+    QString value;
+};
+
 // The persistent settings store: text values addressed by application, section and key.
 // Names keep the spelling of their first write and match without regard to case; listings come
 // in insertion order. Every read goes to the database, so writes of another process are seen.
 // Failures raise AppError.
 class SettingsStore {
 public:
-    // Create: opens the store at `path`, creating it with a private folder and file when missing.
+    // Private: one person's store. A missing one is created with a private folder and file; an
+    // existing one, or the file a link leads to, must belong to the user, and before anything is
+    // read it is made private: the file and SQLite's side files 0600, their folder 0700.
+    // Shared: creates a missing store as Private does, but uses an existing one as it is (the
+    // machine-wide store, which every user reads).
     // ReadOnly: opens an existing store for reading only and creates nothing; a missing file
     // raises, and so does every write.
-    enum class OpenMode { Create, ReadOnly };
+    enum class OpenMode { Private, Shared, ReadOnly };
 
-    explicit SettingsStore(QString path, OpenMode mode = OpenMode::Create);
+    explicit SettingsStore(QString path, OpenMode mode = OpenMode::Private);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -46,6 +58,11 @@ public:
 
     // Every key of the section with its value; empty for an absent or empty section.
     std::vector<SettingPair> GetAllSettings(const QString& app, const QString& section) const;
+    // Streams the entries of a section in listing order until `visit` answers false: one
+    // statement, so one snapshot of the store, and one entry in memory at a time. `visit` may
+    // read the store but must not change it.
+    void ForEachEntry(const QString& app, const QString& section,
+                      const std::function<bool(const StoredEntry&)>& visit) const;
     // Walks the keys of a section in listing order until `visit` answers false. It reads a
     // page at a time and holds no statement open while `visit` runs, so `visit` may use the
     // store; a walk over a large section allocates no more than a page.
@@ -72,14 +89,46 @@ public:
     bool inTransaction() const { return depth_ > 0; }
     // Runs `fn` once if the innermost transaction now open, or one around it, is rolled back, so
     // that state derived from its writes can be dropped; never once they are committed. Outside a
-    // transaction nothing is registered.
+    // transaction nothing is registered. Handlers run in the reverse order of their registration,
+    // so that each undoes its change on the state the later ones left.
     void onRollback(std::function<void()> fn);
+
+    // ---- For what remembers the keys of sections between reads ----
+    // The number of a section, which stays the same for as long as the section exists and is
+    // never used again once it is deleted; 0 when there is no such section. Entry numbers grow in
+    // listing order and are never used again either.
+    qint64 SectionId(const QString& app, const QString& section) const;
+    // Every key of a section with its entry number, in listing order, in one statement.
+    void ForEachKeyIn(qint64 sectionId,
+                      const std::function<void(qint64 entryId, const QString& key)>& visit) const;
+    // The value of an entry by its number, or `defaultValue` when there is no such entry.
+    QString GetValue(qint64 entryId, const QString& defaultValue = QString()) const;
+    // Changes whenever another connection to the store, in this process or another, has
+    // committed a change since the last call. Inside a transaction it answers for the snapshot
+    // the transaction reads.
+    qint64 DataVersion() const;
+
+    // Told of every change this object makes, as it makes it, also inside transactions that are
+    // later rolled back (see onRollback). Observers must not use the store from these calls.
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        // An entry was written: a new one, or a new value under an existing entry number.
+        virtual void keyWritten(qint64 sectionId, qint64 entryId, const QString& key) = 0;
+        virtual void keyRemoved(qint64 sectionId, qint64 entryId) = 0;
+        // The section went with all its entries.
+        virtual void sectionRemoved(qint64 sectionId) = 0;
+    };
+    void addObserver(Observer* observer);
+    void removeObserver(Observer* observer);
 
 private:
     void exec(const char* sql) const;
     SqliteStatement& statement(int id, const char* sql) const;
-    qint64 sectionId(const QString& app, const QString& section) const;
-    qint64 ensureSection(const QString& app, const QString& section);
+    // Runs a kept statement that takes no arguments and gives no rows.
+    void run(int id, const char* sql) const;
+    qint64 insertSection(const QString& app, const QString& section);
+    void notifyRemovedSections(const std::vector<qint64>& ids);
     void begin();
     void finish(bool commit);
 
@@ -89,6 +138,7 @@ private:
     int depth_ = 0;
     // Each handler with the nesting depth of the transaction whose rollback undoes its cause.
     std::vector<std::pair<int, std::function<void()>>> rollbackHandlers_;
+    std::vector<Observer*> observers_;
 };
 
 // Where the per-user store lives: $ARKELO_STORE, else $XDG_CONFIG_HOME/arkelo/settings.sqlite

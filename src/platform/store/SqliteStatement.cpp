@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include "platform/error/AppError.h"
+#include "platform/store/StoredText.h"
 
 namespace platform {
 
@@ -24,12 +25,27 @@ SqliteStatement::~SqliteStatement() {
     sqlite3_finalize(stmt_);
 }
 
-SqliteStatement& SqliteStatement::bind(int index, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    if (sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK) {
+void SqliteStatement::bindBytes(int index, const QByteArray& bytes, bool asText) {
+    const int rc = asText ? sqlite3_bind_text(stmt_, index, bytes.constData(),
+                                              static_cast<int>(bytes.size()), SQLITE_TRANSIENT)
+                          : sqlite3_bind_blob(stmt_, index, bytes.constData(),
+                                              static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) {
         throwSqliteError(db_, QStringLiteral("cannot bind a value"));
     }
+}
+
+SqliteStatement& SqliteStatement::bind(int index, const QString& text) {
+    if (StoredText::fitsUtf8(text)) {
+        bindBytes(index, text.toUtf8(), true);
+    } else {
+        bindBytes(index, StoredText::utf16Blob(text), false);
+    }
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bindValue(int index, const QString& text) {
+    bindBytes(index, StoredText::valueBlob(text), false);
     return *this;
 }
 
@@ -52,6 +68,10 @@ bool SqliteStatement::step() {
 }
 
 QString SqliteStatement::text(int column) const {
+    if (sqlite3_column_type(stmt_, column) == SQLITE_BLOB) {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+        return StoredText::fromBlob(data, sqlite3_column_bytes(stmt_, column));
+    }
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     const int size = sqlite3_column_bytes(stmt_, column);
     return QString::fromUtf8(data, size);

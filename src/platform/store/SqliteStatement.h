@@ -15,16 +15,22 @@ public:
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
+    // A name, in the form that matches the rows of every version (see StoredText).
     SqliteStatement& bind(int index, const QString& text);
+    // A value, in its compact form.
+    SqliteStatement& bindValue(int index, const QString& text);
     SqliteStatement& bind(int index, qint64 number);
     // True while a row is available; false when done. Raises AppError on failure.
     bool step();
+    // Text of any stored form, names and values alike.
     [[nodiscard]] QString text(int column) const;
     [[nodiscard]] qint64 integer(int column) const;
     // Ends the use: resets the statement and drops the bindings.
     void reset();
 
 private:
+    void bindBytes(int index, const QByteArray& bytes, bool asText);
+
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
 };

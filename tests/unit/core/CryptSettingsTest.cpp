@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include <initializer_list>
 
 #include "TestSupport.h"
 #include "core/TextCipher.h"
@@ -30,6 +35,17 @@ protected:
     }
 };
 
+// From now on the store at `path` cannot list a section (it still reads a value by its name), as
+// when its file fails under the key finder's walk.
+void breakListing(const QString& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "ALTER TABLE entries RENAME COLUMN key TO hidden_key", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
 }  // namespace
 
 TEST(PaddedKeyName, PadsToTwentyUpToSeventeenCharacters) {
@@ -57,6 +73,42 @@ TEST_F(CryptSettings, SavedValueReadsBackUnderAnyCaseOfItsKey) {
     ASSERT_EQ(entries().size(), 1u);
     EXPECT_FALSE(entries().front().first.contains(QStringLiteral("PASSWORD")));
     EXPECT_FALSE(entries().front().second.contains(QStringLiteral("s3cret")));
+}
+
+// The enciphered form spreads a text over pieces one UTF-16 unit each, so a character beyond
+// U+FFFF is stored as two lone surrogates far apart.
+TEST_F(CryptSettings, EveryUnitSequenceReadsBackAsValueKeyAndSectionName) {
+    const auto units = [](std::initializer_list<char16_t> list) {
+        QString text;
+        for (const char16_t unit : list) {
+            text.append(QChar(unit));
+        }
+        return text;
+    };
+    const QString texts[] = {
+        QStringLiteral("pw\U0001F511\U0001F600!"),
+        QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"),
+        QStringLiteral("Zo\u00EB e\u0301 a\u0308\u0304 \u0915\u094D\u0937"),
+        units({u'a', 0xD83D, u'b'}),
+        units({0xDE00, u'x', 0xD800}),
+        units({0xDE00, 0xD83D}),
+        QStringLiteral("\u00A0\U0001F511\u00A0"),
+    };
+    // QString::toUpper would turn a lone surrogate into U+FFFD.
+    const auto upperBmp = [](QString text) {
+        for (QChar& unit : text) {
+            unit = unit.isSurrogate() ? unit : unit.toUpper();
+        }
+        return text;
+    };
+    for (const QString& text : texts) {
+        const QString section = text + QStringLiteral("_SECURITY");
+        modUtil::SaveCryptSetting(kApp, section, text, text);
+        modUtil::SaveCryptSetting(kApp, kSection, QStringLiteral("PASSWORD"), text);
+        EXPECT_EQ(modUtil::GetCryptSetting(kApp, section, text), text);
+        EXPECT_EQ(modUtil::GetCryptSetting(kApp, section, upperBmp(text)), text);
+        EXPECT_EQ(get(QStringLiteral("PASSWORD")), text);
+    }
 }
 
 TEST_F(CryptSettings, SavingAgainLeavesOneEntryUnderAFreshName) {
@@ -164,6 +216,33 @@ TEST_F(CryptSettings, UndecipherableNameBlocksReadsAndSavesOfItsSection) {
         EXPECT_TRUE(e.description().contains(QStringLiteral("Public Sub SaveCryptSetting")));
     }
     EXPECT_EQ(entries(), before);
+}
+
+// A failing store is no missing key: answering the default would let the next save write over
+// the real value.
+TEST_F(CryptSettings, AStoreFailureUnderTheKeyFinderIsRaisedNotReadAsTheDefault) {
+    save(QStringLiteral("LOCK_APP_MIN"), QStringLiteral("15"));
+    breakListing(f.temp.path());
+    try {
+        get(QStringLiteral("LOCK_APP_MIN"));
+        FAIL() << "a read that met a store failure answered";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Public Function GetCryptSetting")));
+        EXPECT_TRUE(e.description().contains(QStringLiteral("no such column"))) << e.what();
+    }
+    try {
+        save(QStringLiteral("LOCK_APP_MIN"), QStringLiteral("20"));
+        FAIL() << "a save that met a store failure went on";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Public Sub SaveCryptSetting")));
+        EXPECT_TRUE(e.description().contains(QStringLiteral("no such column"))) << e.what();
+    }
+    try {
+        modUtil::GetCryptKey(kSection, QStringLiteral("LOCK_APP_MIN"));
+        FAIL() << "the key finder hid a store failure";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNum::StoreFailure);
+    }
 }
 
 TEST_F(CryptSettings, FailedSaveKeepsTheOldValue) {

@@ -3,6 +3,9 @@
 
 #include <QDir>
 
+#include <initializer_list>
+#include <ostream>
+
 #include "TestSupport.h"
 
 namespace {
@@ -64,6 +67,14 @@ TEST_F(StoreNames, NamesThatDifferBeyondCaseStayApart) {
               QStringLiteral("2"));
 }
 
+QString units(std::initializer_list<char16_t> list) {
+    QString text;
+    for (const char16_t unit : list) {
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
 QString withNul() {
     QString text = QStringLiteral("before");
     text.append(QChar(u'\0'));
@@ -76,6 +87,10 @@ struct TextCase {
     const char* name;
     QString text;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EveryCharacter : public StoreNames, public ::testing::WithParamInterface<TextCase> {};
 
@@ -97,22 +112,44 @@ TEST_P(EveryCharacter, SurvivesAsValueAndAsName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EveryCharacter,
-    ::testing::Values(TextCase{"latin1Markers",
-                               QStringLiteral("a\u00A0b\u00B6c\u00D1d\u00DEe\u00F1f")},
-                      TextCase{"latin1All",
-                               [] {
-                                   QString s;
-                                   for (char16_t c = 0xA0; c <= 0xFF; ++c) {
-                                       s.append(QChar(c));
-                                   }
-                                   return s;
-                               }()},
-                      TextCase{"emoji", QStringLiteral("key \U0001F511 lock \U0001F512")},
-                      TextCase{"lineBreaks", QStringLiteral("one\r\ntwo\nthree\rfour")},
-                      TextCase{"controlAndQuotes", QStringLiteral("\t'\"\\%_?1")},
-                      TextCase{"embeddedNul", withNul()},
-                      TextCase{"long", QString(100000, QChar(u'\u00DE'))}),
+    ::testing::Values(
+        TextCase{"latin1Markers", QStringLiteral("a\u00A0b\u00B6c\u00D1d\u00DEe\u00F1f")},
+        TextCase{"latin1All",
+                 [] {
+                     QString s;
+                     for (char16_t c = 0xA0; c <= 0xFF; ++c) {
+                         s.append(QChar(c));
+                     }
+                     return s;
+                 }()},
+        TextCase{"emoji", QStringLiteral("key \U0001F511 lock \U0001F512")},
+        TextCase{"emojiAlone", QStringLiteral("\U0001F600")},
+        TextCase{"combiningMarks", QStringLiteral("e\u0301 a\u0308\u0304 \u0915\u094D")},
+        TextCase{"loneHighSurrogate", units({u'a', 0xD83D, u'b'})},
+        TextCase{"loneLowSurrogate", units({0xDE00, u'x'})},
+        TextCase{"pairReversed", units({0xDE00, 0xD83D})},
+        TextCase{"highAtTheEnd", units({u'p', u'w', 0xD83D})},
+        TextCase{"latin1AndSurrogate", units({0x00A0, 0xD800, 0x00DE, 0x00F1})},
+        TextCase{"beyondLatin1", QStringLiteral("\u0100\u20AC\uFFFF\uFEFF")},
+        TextCase{"lineBreaks", QStringLiteral("one\r\ntwo\nthree\rfour")},
+        TextCase{"controlAndQuotes", QStringLiteral("\t'\"\\%_?1")},
+        TextCase{"embeddedNul", withNul()}, TextCase{"long", QString(100000, QChar(u'\u00DE'))}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StoreNames, ANameWithALoneSurrogateMatchesInEitherCase) {
+    const QString written = units({0x00C4, 0xD83D, u'X'});
+    const QString asked = units({0x00E4, 0xD83D, u'x'});
+    const QString other = units({0x00E4, 0xDE00, u'x'});
+    store.SaveSetting(kApp, written, written, QStringLiteral("first"));
+    store.SaveSetting(kApp, asked, asked, QStringLiteral("second"));
+    store.SaveSetting(kApp, asked, other, QStringLiteral("apart"));
+    EXPECT_THAT(store.GetAllSettings(kApp, written),
+                ElementsAre(SettingPair(written, QStringLiteral("second")),
+                            SettingPair(other, QStringLiteral("apart"))));
+    EXPECT_THAT(store.GetAllSections(kApp), ElementsAre(written));
+    store.DeleteSection(kApp, asked);
+    EXPECT_THAT(store.GetAllSections(kApp), IsEmpty());
+}
 
 TEST_F(StoreNames, AnEmbeddedNulDoesNotCutTheName) {
     store.SaveSetting(kApp, QStringLiteral("S"), withNul(), QStringLiteral("whole"));

@@ -108,12 +108,4 @@ TEST(StoreFiles, FoldersAndFilesTheStoreCreatesArePrivate) {
     }
 }
 
-TEST(StoreFiles, AnExistingFolderKeepsItsMode) {
-    const QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const platform::SettingsStore store(dir.path() + QStringLiteral("/settings.sqlite"));
-    EXPECT_EQ(modeOf(dir.path()), 0755U);
-}
-
 }  // namespace

@@ -1,5 +1,6 @@
-// Helper for the concurrency test: writes `count` keys into its own section of the store at
-// `path`, reading each back at once, then checks the whole section. Exit code 0 means all is well.
+// Helper for the tests of two processes: writes `count` keys into a section of the store at
+// `path`, reading each back at once, then checks the whole section, which must hold nothing else
+// unless "append" follows. Exit code 0 means all is well.
 #include <QString>
 
 #include <cstdio>
@@ -21,8 +22,9 @@ int fail(const QString& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: StoreWriter <store> <section> <count>\n");
+    const bool appending = argc == 5 && QString::fromLocal8Bit(argv[4]) == QLatin1String("append");
+    if (argc != 4 && !appending) {
+        std::fprintf(stderr, "usage: StoreWriter <store> <section> <count> [append]\n");
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
@@ -37,6 +39,9 @@ int main(int argc, char** argv) {
             if (store.GetSetting(app, section, key) != valueFor(section, i)) {
                 return fail(QStringLiteral("%1 did not read back").arg(key));
             }
+        }
+        if (appending) {
+            return 0;
         }
         const auto pairs = store.GetAllSettings(app, section);
         if (pairs.size() != static_cast<size_t>(count)) {
