@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -41,12 +42,26 @@ protected:
                 event->type() == QEvent::Show) {
                 form_.applyPendingOuterSize();
             }
+            if (event->type() == QEvent::Resize) {
+                form_.Form_Resize();
+            }
+            if (event->type() == QEvent::Paint && !paintPending_) {
+                // A handler that hides or moves windows must not run inside the paint.
+                paintPending_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    paintPending_ = false;
+                    if (form_.IsLoaded()) {
+                        form_.Form_Paint();
+                    }
+                });
+            }
         }
         return false;
     }
 
 private:
     Form& form_;
+    bool paintPending_ = false;
 };
 
 Form::Form(QString name) : name_(std::move(name)) {}

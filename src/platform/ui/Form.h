@@ -88,6 +88,10 @@ protected:
     virtual void Form_Load() {}
     // The window became the active one.
     virtual void Form_Activate() {}
+    // The window's size changed (also on its first showing).
+    virtual void Form_Resize() {}
+    // The window was repainted; runs once the paint is done, once for paints that come together.
+    virtual void Form_Paint() {}
     // Answers whether the window may unload.
     virtual bool Form_QueryUnload(UnloadMode /*mode*/) { return true; }
     virtual void Form_Unload() {}
