@@ -73,7 +73,8 @@ void frmTovrinTray::HideMe() {
         if (Visible()) {
             goUtil->utFormWinRegPos(goUtil->gsMainAppEXEName(), *this, true);
         }
-        SetState(platform::WindowState::Minimized);
+        // Hidden straight away: minimising first crosses the hide under an X11 window manager
+        // and leaves the window iconic in the taskbar.
         Hide();
         SetState(platform::WindowState::Normal);
         pauseSteps(5);

@@ -1,5 +1,7 @@
 #include "TrayProbe.h"
 
+#include <QByteArray>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -110,8 +112,11 @@ DockedIcon IconOf(qint64 pid) {
     const IgnoredErrors ignored;
     walk(display.get(), DefaultRootWindow(display.get()), [&](Window window, Window parent) {
         XWindowAttributes attributes;
+        // Qt marks every window it makes for embedding; the window manager marks the ones it
+        // manages as top-level windows, as the tray does not.
         if (icon.window == 0 && parent != DefaultRootWindow(display.get()) &&
             hasProperty(display.get(), window, "_XEMBED_INFO") &&
+            !hasProperty(display.get(), window, "WM_STATE") &&
             ownedBy(display.get(), window, pid) && viewable(display.get(), window, attributes)) {
             icon.window = static_cast<qint64>(window);
             icon.embedder = static_cast<qint64>(parent);
@@ -119,6 +124,17 @@ DockedIcon IconOf(qint64 pid) {
         }
     });
     return icon;
+}
+
+bool TrayHostRunning() {
+    const DisplayPtr display = open();
+    if (!display) {
+        return false;
+    }
+    const QByteArray selection =
+        "_NET_SYSTEM_TRAY_S" + QByteArray::number(DefaultScreen(display.get()));
+    return XGetSelectionOwner(display.get(),
+                              XInternAtom(display.get(), selection.constData(), False)) != None;
 }
 
 qint64 PopupMenuOf(qint64 pid) {

@@ -20,6 +20,9 @@ struct DockedIcon {
 // The shown icon of process `pid` in the notification area; window 0 when it has none.
 DockedIcon IconOf(qint64 pid);
 
+// Whether some program hosts the notification area of the screen (owns its selection).
+bool TrayHostRunning();
+
 // A shown pop-up menu of process `pid` (a window of its own that the window manager does not
 // frame, not a tooltip); 0 when none is open.
 qint64 PopupMenuOf(qint64 pid);

@@ -5,112 +5,14 @@
 
 #include <QProcess>
 
-#include <memory>
-
-#include "ArkeloProcess.h"
+#include "LoggedOnE2E.h"
 #include "Screenshot.h"
-#include "SeededUser.h"
 #include "TopWindow.h"
 #include "TrayProbe.h"
-#include "XKeys.h"
 
 namespace {
 
-const QString kUser = QStringLiteral("ann");
-const QString kPassword = QStringLiteral("s3cret!Pw");
-const QString kNavigator = QStringLiteral("arkelo Navigator");
-constexpr unsigned int kLeftButton = 1;
-constexpr unsigned int kRightButton = 3;
-
-class TrayE2E : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        ASSERT_FALSE(ArkeloProcess::builtProgram().isEmpty()) << "no arkelo in this build";
-        keyboard = XKeyboard::Open();
-        ASSERT_NE(keyboard, nullptr) << "no X display with XTest";
-        desktop = TopWindows::Open();
-        ASSERT_NE(desktop, nullptr) << "no X display";
-        SeedUser(home, kUser, kPassword);
-    }
-
-    void TearDown() override {
-        screenshotIfFailed();
-        program.reset();
-    }
-
-    void setGeneral(const QString& key, const QString& value) {
-        home.store().SaveSetting(home.app(), kUser + QStringLiteral("_GENERAL"), key, value);
-    }
-
-    // Starts the program and logs on; answers the icon it then shows in the tray.
-    TrayProbe::DockedIcon startLoggedOn() {
-        program = std::make_unique<ArkeloProcess>(home);
-        EXPECT_TRUE(program->start()) << program->errorText().toStdString();
-        const qint64 logOn = desktop->waitForWindow(QStringLiteral("Log On (Arkelo)"), 20000);
-        EXPECT_TRUE(logOn != 0 && desktop->activate(logOn)) << "no log-on window";
-        EXPECT_TRUE(
-            keyboard->type(kUser + QStringLiteral("\t") + kPassword + QStringLiteral("\n")));
-        TrayProbe::DockedIcon icon;
-        EXPECT_TRUE(
-            waitFor([&] { return (icon = TrayProbe::IconOf(program->pid())).window != 0; }, 20000))
-            << "no icon in the notification area";
-        return icon;
-    }
-
-    // Opens the tray menu with the right button and picks the entry by its mnemonic.
-    void pick(const TrayProbe::DockedIcon& icon, const QString& mnemonic,
-              const QString& screenshot = QString()) {
-        TrayProbe::Click(icon.rect.center(), kRightButton);
-        ASSERT_TRUE(waitFor([&] { return TrayProbe::PopupMenuOf(program->pid()) != 0; }))
-            << "the right button opened no menu";
-        if (!screenshot.isEmpty()) {
-            EXPECT_FALSE(saveScreenshot(screenshot).isEmpty());
-        }
-        ASSERT_TRUE(keyboard->type(mnemonic));
-        ASSERT_TRUE(waitFor([&] { return TrayProbe::PopupMenuOf(program->pid()) == 0; }));
-    }
-
-    // The Navigator, once it shows docked where `expected` says.
-    qint64 waitForDocked(const QRect& expected) {
-        const qint64 window = desktop->waitForWindow(kNavigator, 20000);
-        EXPECT_NE(window, 0) << "the Navigator was not shown";
-        QRect framed;
-        // One pixel either way: twips round to pixels.
-        const auto near = [](int a, int b) { return qAbs(a - b) <= 1; };
-        EXPECT_TRUE(waitFor([&] {
-            framed = TrayProbe::FramedRect(window);
-            return near(framed.left(), expected.left()) && near(framed.top(), expected.top()) &&
-                   near(framed.right(), expected.right()) &&
-                   near(framed.bottom(), expected.bottom());
-        })) << "framed at "
-            << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height()
-            << ", not at " << expected.x() << "," << expected.y() << " " << expected.width() << "x"
-            << expected.height();
-        return window;
-    }
-
-    // Where the Navigator of `width` docks at the top of the screen: full height above the
-    // taskbar, against the left or the right edge.
-    static QRect dockedTop(bool left, int width) {
-        const QRect work = TrayProbe::WorkArea();
-        const QRect screen = TrayProbe::Screen();
-        return {left ? 0 : screen.width() - width, 0, width, work.bottom() + 1};
-    }
-
-    void exitThroughTheMenu(const TrayProbe::DockedIcon& icon) {
-        pick(icon, QStringLiteral("e"));
-        const auto end = program->waitForExit(20000);
-        ASSERT_TRUE(end.has_value()) << "\"&Exit\" did not end the program";
-        EXPECT_EQ(end->code, 0) << end->describe().toStdString();
-        EXPECT_EQ(home.pendingCommand(), QStringLiteral("SHUT_DOWN_COMPLETE"));
-    }
-
-    ArkeloHome home;
-    std::unique_ptr<XKeyboard> keyboard;
-    std::unique_ptr<TopWindows> desktop;
-    std::unique_ptr<ArkeloProcess> program;
-};
+using TrayE2E = LoggedOnE2E;
 
 TEST_F(TrayE2E, TheMenuShowsTheNavigatorDockedRightAtFullHeightAboveTheTaskbar) {
     const TrayProbe::DockedIcon icon = startLoggedOn();
@@ -142,6 +44,7 @@ TEST_F(TrayE2E, ADoubleClickShowsItDockedLeftOnTopAndTheCloseBoxOnlyHides) {
     ASSERT_TRUE(desktop->windows().Close(navigator));
     EXPECT_TRUE(desktop->waitForNoWindow(kNavigator)) << "the close box did not hide it";
     EXPECT_FALSE(waitFor([&] { return !program->running(); }, 2000)) << "the close box ended it";
+    EXPECT_EQ(desktop->find(kNavigator), 0) << "shown again, or left minimised in the taskbar";
     EXPECT_NE(TrayProbe::IconOf(program->pid()).window, 0) << "the icon stays";
     EXPECT_FALSE(saveScreenshot(QStringLiteral("navigator-closed-icon-stays")).isEmpty());
     exitThroughTheMenu(icon);

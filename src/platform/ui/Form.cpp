@@ -301,6 +301,12 @@ void Form::SetState(WindowState state) {
     } else if (state == WindowState::Maximized) {
         states |= Qt::WindowMaximized;
     }
+    if (!window_->isVisible()) {
+        // Kept for the next showing. Told to the X11 window manager now, a minimise would make
+        // the hidden window iconic and a restore would map it again.
+        window_->overrideWindowState(states);
+        return;
+    }
     window_->setWindowState(states);
 }
 

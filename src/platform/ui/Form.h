@@ -76,6 +76,7 @@ public:
     void SetWidth(int width) { Resize(width, Height()); }
     void SetHeight(int height) { Resize(Width(), height); }
     [[nodiscard]] WindowState State() const;
+    // On a hidden window the state takes effect at its next showing.
     void SetState(WindowState state);
     [[nodiscard]] BorderStyle Border() const { return border_; }
 
