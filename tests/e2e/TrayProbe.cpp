@@ -187,13 +187,9 @@ bool HasState(qint64 window, const char* state) {
     }
     const IgnoredErrors ignored;
     const Atom wanted = XInternAtom(display.get(), state, False);
-    for (const unsigned long atom :
-         cardinals(display.get(), static_cast<Window>(window), "_NET_WM_STATE", XA_ATOM)) {
-        if (atom == wanted) {
-            return true;
-        }
-    }
-    return false;
+    const std::vector<unsigned long> states =
+        cardinals(display.get(), static_cast<Window>(window), "_NET_WM_STATE", XA_ATOM);
+    return std::find(states.begin(), states.end(), wanted) != states.end();
 }
 
 QRect WorkArea() {
