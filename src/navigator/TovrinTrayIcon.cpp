@@ -16,10 +16,29 @@ constexpr std::array<const char*, 12> kCaptions = {"Password A&ccounts",
                                                    "-",
                                                    "&Locked"};
 
+// The notification area's tip field holds 64 characters with the closing NUL.
+constexpr qsizetype kTipLength = 63;
+
 }  // namespace
 
+std::optional<TovrinTrayIcon::Mouse> TovrinTrayIcon::MouseFor(
+    QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+        case QSystemTrayIcon::DoubleClick:
+            return Mouse::DoubleClick;
+        case QSystemTrayIcon::Context:
+            return Mouse::RightButtonUp;
+        default:
+            return std::nullopt;
+    }
+}
+
+QString TovrinTrayIcon::CutTip(const QString& tip) {
+    return tip.left(kTipLength);
+}
+
 TovrinTrayIcon::TovrinTrayIcon(const std::function<void(int)>& onPick,
-                               const std::function<void()>& onDoubleClick)
+                               const std::function<void(Mouse)>& onMouse)
     : mPopUp_(QStringLiteral("Pop")) {
     mPopUp_.setObjectName(QStringLiteral("mPopUp"));
     for (size_t index = 0; index < entries_.size(); ++index) {
@@ -40,11 +59,12 @@ TovrinTrayIcon::TovrinTrayIcon(const std::function<void(int)>& onPick,
     entries_.at(4).setVisible(false);
     entries_.at(4).setEnabled(false);
     entries_.at(11).setCheckable(true);
-    icon_.setContextMenu(&mPopUp_);
+    mPopUp_.setDefaultAction(&entries_.at(0));
+    // No context menu of the icon's own: the Navigator decides what the mouse opens.
     QObject::connect(&icon_, &QSystemTrayIcon::activated,
-                     [onDoubleClick](QSystemTrayIcon::ActivationReason reason) {
-                         if (reason == QSystemTrayIcon::DoubleClick) {
-                             onDoubleClick();
+                     [onMouse](QSystemTrayIcon::ActivationReason reason) {
+                         if (const std::optional<Mouse> mouse = MouseFor(reason)) {
+                             onMouse(*mouse);
                          }
                      });
 }
@@ -55,7 +75,7 @@ bool TovrinTrayIcon::Available() {
 
 void TovrinTrayIcon::Add(const QIcon& icon, const QString& tip) {
     icon_.setIcon(icon);
-    icon_.setToolTip(tip);
+    icon_.setToolTip(CutTip(tip));
     icon_.show();
 }
 
@@ -65,4 +85,12 @@ void TovrinTrayIcon::Remove() {
 
 void TovrinTrayIcon::Modify(const QIcon& icon) {
     icon_.setIcon(icon);
+}
+
+void TovrinTrayIcon::PopUp(const QPoint& where) {
+    mPopUp_.popup(where);
+}
+
+void TovrinTrayIcon::SetLocked(bool pbLocked) {
+    entries_.at(11).setChecked(pbLocked);
 }

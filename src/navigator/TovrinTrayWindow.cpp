@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QStyle>
 
+#include "navigator/TrayPictures.h"
 #include "navigator/TreeImages.h"
 #include "platform/ui/DesignFont.h"
 #include "platform/ui/Twips.h"
@@ -35,10 +36,14 @@ TovrinTrayWindow::TovrinTrayWindow()
     imgList.setObjectName(QStringLiteral("imgList"));
     imgExplor.setObjectName(QStringLiteral("imgExplor"));
     imgMess.setObjectName(QStringLiteral("imgMess"));
-    // The notification-area icon's four frames.
-    for (int frame = 0; frame < 4; ++frame) {
-        imgList.Add(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    for (int frame = 1; frame <= 4; ++frame) {
+        imgList.Add(TrayPictures::Frame(frame));
     }
+    // Holds the picture the icon shows while a password is on the clipboard.
+    cmdClearClipIcon.setParent(&framButtons);
+    cmdClearClipIcon.setObjectName(QStringLiteral("cmdClearClipIcon"));
+    cmdClearClipIcon.setIcon(TrayPictures::ClipboardWarning());
+    cmdClearClipIcon.setVisible(false);
     imgMess.Add(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
     AddTreePictures(imgExplor);
 

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -25,6 +26,7 @@ private:
 
 public:
     QFrame framButtons;
+    QPushButton cmdClearClipIcon;
     platform::TreeView CommandTree;
     platform::StatusBar APPStatBar;
     platform::ImageList imgList;

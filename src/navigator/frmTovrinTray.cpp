@@ -290,21 +290,6 @@ void frmTovrinTray::ShowIconMessage() {
     });
 }
 
-void frmTovrinTray::AddTrayIcon() {
-    trayIcon_ = std::make_unique<TovrinTrayIcon>([this](int index) { mPop_Click(index); },
-                                                 [this] { ShowMe(true, true); });
-    trayIcon_->Add(Icon(), Caption());
-}
-
-bool frmTovrinTray::Form_QueryUnload(platform::UnloadMode mode) {
-    if (mode == platform::UnloadMode::ControlMenu) {
-        // The close box only hides the Navigator.
-        HideMe();
-        return false;
-    }
-    return true;
-}
-
 void frmTovrinTray::EndProgram() {
     mbEnded = true;
     if (endProgram_) {

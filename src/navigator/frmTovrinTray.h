@@ -10,6 +10,7 @@
 
 #include "core/TovrinTraySession.h"
 #include "navigator/LockedWindows.h"
+#include "navigator/TovrinTrayIcon.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/TreeView.h"
@@ -19,7 +20,6 @@ class frmLogOn;
 struct NodeCommand;
 class frmPreferences;
 class StandInScreen;
-class TovrinTrayIcon;
 class TovrinTrayWindow;
 
 // The Navigator: the program's always-loaded main window, and the session every other window
@@ -112,6 +112,8 @@ protected:
     std::unique_ptr<QWidget> CreateWindow() override;
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_Resize() override;
+    void Form_Paint() override;
     bool Form_QueryUnload(platform::UnloadMode mode) override;
     void Form_Unload() override;
 
@@ -129,7 +131,11 @@ private:
     void ApplyClearClipSetting();
     void ShowIconMessage();
     void AddTrayIcon();
+    void Msghook_Message(TovrinTrayIcon::Mouse mouse);
+    void ResetFormPositions();
     void Timer_SpinMe_Timer();
+    // Ends the icon animation, unless it goes on for a password left on the clipboard.
+    void StopSpinning();
     void StartFailed(const AppError& error);
     // No users on the list, but users' own security data stored: the list was lost.
     void UsersListLost();
@@ -168,6 +174,9 @@ private:
     // The unlock dialog while VerifyLogin waits on it; owned there.
     frmLogOn* unlockDialog_ = nullptr;
     bool mbEnded = false;
+    // Set while ShowMe has shown the Navigator but not docked it yet: its pauses let ticks
+    // run, which must not take the place the window manager gave it for a drag.
+    bool mbShowingMe = false;
     std::function<void()> endProgram_;
 
     platform::Timer timerMsg_;

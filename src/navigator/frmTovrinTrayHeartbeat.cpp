@@ -87,7 +87,7 @@ void frmTovrinTray::TimerMsg_Timer() {
         if (word == kSetFocus) {
             edge = kSetFocus;
         }
-        if (Visible() && State() != platform::WindowState::Minimized) {
+        if (!mbShowingMe && Visible() && State() != platform::WindowState::Minimized) {
             FollowEdge(edge.toUpper());
             if (!goUtil) {
                 return;

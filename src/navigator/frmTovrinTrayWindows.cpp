@@ -1,4 +1,5 @@
-// Showing, hiding and docking the Navigator, and the tray menu.
+// Showing, hiding and docking the Navigator.
+#include "admin/PreferenceValues.h"
 #include "core/LoggedReport.h"
 #include "core/clsUtil.h"
 #include "navigator/TovrinTrayIcon.h"
@@ -32,10 +33,18 @@ void frmTovrinTray::ShowMe(bool pbShowAll, bool pbSpinMe) {
             return;
         }
         if (Visible()) {
+            // Already shown: the next heartbeat brings it forward where it is.
             SetState(platform::WindowState::Normal);
             goUtil->store().SaveSetting(goUtil->gsAppEXEName(), QStringLiteral("MSG"),
                                         QStringLiteral("COMMAND"), QStringLiteral("SET_FOCUS"));
         } else {
+            struct Showing {
+                bool& flag;
+                explicit Showing(bool& f) : flag(f) { flag = true; }
+                ~Showing() { flag = false; }
+                Showing(const Showing&) = delete;
+                Showing& operator=(const Showing&) = delete;
+            } const showing(mbShowingMe);
             try {
                 SetState(platform::WindowState::Minimized);
                 Show(false);
@@ -47,13 +56,13 @@ void frmTovrinTray::ShowMe(bool pbShowAll, bool pbSpinMe) {
             if (pbSpinMe) {
                 pauseSteps(5);
             }
+            if (!goUtil) {
+                return;
+            }
+            PosTovrinTray(true);
         }
-        if (!goUtil) {
-            return;
-        }
-        PosTovrinTray(true);
         if (pbSpinMe) {
-            timerSpinMe_.SetEnabled(false);
+            StopSpinning();
         }
         if (pbShowAll) {
             ShowAll();
@@ -71,11 +80,12 @@ void frmTovrinTray::HideMe() {
         if (Visible()) {
             goUtil->utFormWinRegPos(goUtil->gsMainAppEXEName(), *this, true);
         }
-        SetState(platform::WindowState::Minimized);
+        // Hidden straight away: minimising first crosses the hide under an X11 window manager
+        // and leaves the window iconic in the taskbar.
         Hide();
         SetState(platform::WindowState::Normal);
         pauseSteps(5);
-        timerSpinMe_.SetEnabled(false);
+        StopSpinning();
     });
 }
 
@@ -134,91 +144,45 @@ void frmTovrinTray::PosTovrinTray(bool pbFlagMaxHeight) {
     });
 }
 
-void frmTovrinTray::Timer_SpinMe_Timer() {
-    // On any failure the animation only stops; nothing is logged.
+void frmTovrinTray::Form_Resize() {
+    // The layout keeps the tree and the button frame filling the window at every size.
     try {
-        const TovrinTrayWindow* window = ui();
-        if (window == nullptr) {
-            timerSpinMe_.SetEnabled(false);
-            return;
-        }
-        const int frame = ++mlSpinFrame;
-        // The clipboard warning frames come with the clipboard routine.
-        const QIcon picture = window->imgList.Icon(frame);
-        if (mSpinner) {
-            mSpinner->setPixmap(window->imgList.Picture(frame));
-        }
-        if (frame == 4) {
-            mlSpinFrame = 0;
-        }
-        if (trayIcon_) {
-            trayIcon_->Modify(picture);
+        if (State() == platform::WindowState::Normal) {
+            ShowAll();
         }
     } catch (const std::exception&) {
-        timerSpinMe_.SetEnabled(false);
+        // A resize has nobody to tell.
     }
 }
 
-void frmTovrinTray::LoadControls() {}
-
-void frmTovrinTray::mPop_Click(int Index) {
-    loggedReport(ClassName(), "Private Sub mPop_Click", [&] {
-        if (!goUtil || mbLoading) {
+void frmTovrinTray::Form_Paint() {
+    loggedReport(ClassName(), "Private Sub Form_Paint", [&] {
+        if (!goUtil) {
             return;
         }
-        if (Index != 9 && mbIsLocked) {
-            if (UnlockDialogOpen()) {
-                VerifyLogin();
-                return;
-            }
-            timerSpinMe_.SetEnabled(true);
-            const bool unlocked = VerifyLogin();
-            timerSpinMe_.SetEnabled(false);
-            if (!unlocked) {
-                mbShutDown = true;
-                return;
-            }
-            SetIsLocked(false);
-            if (trayIcon_) {
-                trayIcon_->mPop(11).setChecked(false);
-            }
-            if (Index == 11) {
-                return;
-            }
+        // First: a stored value that cannot be read must not keep a locked Navigator shown. Only
+        // a log-on window stays; pinning would show the hidden Navigator again.
+        if (mbIsLocked) {
+            goUtil->utHideAllForms(platform::Form::LoadedForms(), QStringLiteral("frmLogOn"));
+            return;
         }
-        switch (Index) {
-            case 0:
-            case 1:
-                ApplicationCommand(
-                    Index == 0 ? QStringLiteral("PasswordAccounts") : QStringLiteral("GlobalPref"),
-                    0);
-                if (goUtil && !Visible()) {
-                    ShowMe(true, true);
-                }
-                break;
-            case 3:
-                if (!Visible()) {
-                    ShowMe(true, true);
-                }
-                break;
-            case 5:
-                HideMe();
-                HideAll(false);
-                break;
-            case 9:
-                mbShutDown = true;
-                break;
-            case 11:
-                SetIsLocked(!mbIsLocked);
-                if (trayIcon_) {
-                    trayIcon_->mPop(11).setChecked(mbIsLocked);
-                }
-                if (mbIsLocked) {
-                    HideAll(false);
-                }
-                break;
-            default:
-                break;
-        }
+        const QString onTop = goUtil->store().GetSetting(
+            goUtil->gsAppEXEName(), msUserName + QStringLiteral("_GENERAL"),
+            QStringLiteral("TovrinTray_ALWAYS_ON_TOP"), QStringLiteral("False"));
+        goUtil->utAlwaysOnTop(*this, PreferenceValues::TextToBoolean(onTop), 0);
     });
 }
+
+bool frmTovrinTray::Form_QueryUnload(platform::UnloadMode mode) {
+    if (mode != platform::UnloadMode::ControlMenu) {
+        return true;
+    }
+    loggedReport(ClassName(), "Private Sub Form_QueryUnload", [&] {
+        // The close box only hides; the program runs on in the notification area.
+        HideMe();
+        HideAll(false);
+    });
+    return false;
+}
+
+void frmTovrinTray::LoadControls() {}

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -41,12 +42,26 @@ protected:
                 event->type() == QEvent::Show) {
                 form_.applyPendingOuterSize();
             }
+            if (event->type() == QEvent::Resize) {
+                form_.Form_Resize();
+            }
+            if (event->type() == QEvent::Paint && !paintPending_) {
+                // A handler that hides or moves windows must not run inside the paint.
+                paintPending_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    paintPending_ = false;
+                    if (form_.IsLoaded()) {
+                        form_.Form_Paint();
+                    }
+                });
+            }
         }
         return false;
     }
 
 private:
     Form& form_;
+    bool paintPending_ = false;
 };
 
 Form::Form(QString name) : name_(std::move(name)) {}
@@ -285,6 +300,12 @@ void Form::SetState(WindowState state) {
         states |= Qt::WindowMinimized;
     } else if (state == WindowState::Maximized) {
         states |= Qt::WindowMaximized;
+    }
+    if (!window_->isVisible()) {
+        // Kept for the next showing. Told to the X11 window manager now, a minimise would make
+        // the hidden window iconic and a restore would map it again.
+        window_->overrideWindowState(states);
+        return;
     }
     window_->setWindowState(states);
 }

@@ -76,6 +76,7 @@ public:
     void SetWidth(int width) { Resize(width, Height()); }
     void SetHeight(int height) { Resize(Width(), height); }
     [[nodiscard]] WindowState State() const;
+    // On a hidden window the state takes effect at its next showing.
     void SetState(WindowState state);
     [[nodiscard]] BorderStyle Border() const { return border_; }
 
@@ -88,6 +89,10 @@ protected:
     virtual void Form_Load() {}
     // The window became the active one.
     virtual void Form_Activate() {}
+    // The window's size changed (also on its first showing).
+    virtual void Form_Resize() {}
+    // The window was repainted; runs once the paint is done, once for paints that come together.
+    virtual void Form_Paint() {}
     // Answers whether the window may unload.
     virtual bool Form_QueryUnload(UnloadMode /*mode*/) { return true; }
     virtual void Form_Unload() {}
