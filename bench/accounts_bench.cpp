@@ -3,8 +3,6 @@
 // user name, an address, a 20-character password and a 300-character note, as the account store
 // writes them (about 8,700 stored characters a value).
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcessFile.h"
 #include "accounts/AccountSectionReader.h"
 #include "accounts/AccountSectionWriter.h"
 #include "core/clsUtil.h"
@@ -138,23 +137,7 @@ const QString& filledStore(const QString& name, int accounts) {
         return it->second;
     }
     const QString path = dir.path() + QStringLiteral("/%1.sqlite").arg(key);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        int rc = 0;
-        try {
-            fill(path, accounts);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "filling %s: %s\n", qPrintable(path), e.what());
-            rc = 1;
-        }
-        ::_exit(rc);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "could not fill %s\n", qPrintable(path));
-        std::exit(1);
-    }
+    MakeInChildProcess(path, [accounts](const QString& file) { fill(file, accounts); });
     return made.emplace(key, path).first->second;
 }
 

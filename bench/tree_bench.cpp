@@ -4,8 +4,6 @@
 // of the user, then the accounts, each with a name, a user name, an address, a 20-character
 // password and a 300-character note, as the account store writes them.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -21,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "ChildProcessFile.h"
 #include "accounts/AccountText.h"
 #include "accounts/AccountTimes.h"
 #include "core/TovrinTraySession.h"
@@ -113,23 +112,7 @@ QString filledStore(int accounts) {
         return it->second;
     }
     const QString path = dir.path() + QStringLiteral("/%1.sqlite").arg(accounts);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        int rc = 0;
-        try {
-            fill(path, accounts);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "filling %s: %s\n", qPrintable(path), e.what());
-            rc = 1;
-        }
-        ::_exit(rc);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "could not fill %s\n", qPrintable(path));
-        std::exit(1);
-    }
+    MakeInChildProcess(path, [accounts](const QString& file) { fill(file, accounts); });
     return made.emplace(accounts, path).first->second;
 }
 
