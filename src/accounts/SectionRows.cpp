@@ -8,6 +8,13 @@ void SectionRows::forEachName(const std::function<bool(const QString&)>& visit) 
     store_.ForEachKey(app_, section_, visit);
 }
 
+void SectionRows::forEachRow(
+    const std::function<bool(const QString& storedName, const QString& storedValue)>& visit) const {
+    store_.ForEachEntry(app_, section_, [&](const platform::StoredEntry& entry) {
+        return visit(entry.key, entry.value);
+    });
+}
+
 QString SectionRows::value(const QString& storedName) const {
     return store_.GetSetting(app_, section_, storedName, QString());
 }
