@@ -174,3 +174,33 @@ TEST_F(AccountSectionWriter, AnAccountThatCannotBeEncipheredLeavesTheSectionAsIt
 }
 
 }  // namespace
+
+namespace {
+
+// The key finder remembers the names it deciphered; what the writer removes and adds must show
+// at once, and what a failed replacement did must not.
+TEST(AccountSectionWriterLookUps, EncipheredReadsFollowTheReplacement) {
+    UtilFixture f;
+    const QString section = QStringLiteral("ann_SECURITY");
+    const auto get = [&](const QString& key) {
+        return modUtil::GetCryptSetting(kApp, section, key, QStringLiteral("default"));
+    };
+    modUtil::SaveCryptSetting(kApp, section, QStringLiteral("PASSWORD"), QStringLiteral("secret"));
+    modUtil::SaveCryptSetting(kApp, section, QStringLiteral("PA_old"), QStringLiteral("old one"));
+    ASSERT_EQ(get(QStringLiteral("PA_old")), QStringLiteral("old one"));
+
+    accounts::ReplaceAllAccounts(f.util(), section,
+                                 {{QStringLiteral("new"), QStringLiteral("new one")}});
+    EXPECT_EQ(get(QStringLiteral("PA_old")), QStringLiteral("default"));
+    EXPECT_EQ(get(QStringLiteral("PA_new")), QStringLiteral("new one"));
+    EXPECT_EQ(get(QStringLiteral("PASSWORD")), QStringLiteral("secret"));
+
+    std::vector<AccountToSave> failing = {
+        {QStringLiteral("other"), QStringLiteral("x")},
+        {QStringLiteral("long"), QString(TextCipher::maxPaddedLength() + 1, QLatin1Char('x'))}};
+    EXPECT_THROW(accounts::ReplaceAllAccounts(f.util(), section, failing), AppError);
+    EXPECT_EQ(get(QStringLiteral("PA_new")), QStringLiteral("new one"));
+    EXPECT_EQ(get(QStringLiteral("PA_other")), QStringLiteral("default"));
+}
+
+}  // namespace
