@@ -111,6 +111,22 @@ TEST_F(NavigatorDocking, ShowMeFromHiddenShowsItDockedAtFullHeight) {
     EXPECT_EQ(tray().Height(), screenHeight - taskbar);
 }
 
+TEST_F(NavigatorDocking, ShowingFromTheOtherHalfIsNoDragAcrossTheMiddle) {
+    // The heartbeat runs while ShowMe pauses: the place the Navigator had while hidden, in the
+    // other half of the screen, is no drag across the middle.
+    for (const char* edge : {"RIGHT", "LEFT"}) {
+        SCOPED_TRACE(edge);
+        setGeneral(QStringLiteral("NAV_SCREEN_POS"), QString::fromLatin1(edge));
+        const bool left = QString::fromLatin1(edge) == QStringLiteral("LEFT");
+        tray().HideMe();
+        tray().Move(left ? screenWidth - tray().Width() : 0, 600);
+        tray().ShowMe(true, true);
+        EXPECT_EQ(f.store().GetSetting(kApp, kGeneral, QStringLiteral("NAV_SCREEN_POS")),
+                  QString::fromLatin1(edge));
+        EXPECT_EQ(tray().Left(), left ? 0 : screenWidth - tray().Width());
+    }
+}
+
 TEST_F(NavigatorDocking, ShowMeOnAShownNavigatorAsksForTheFocusAndLeavesItWhereItIs) {
     ASSERT_TRUE(tray().Visible());
     tray().Move(1500, 600);
