@@ -9,12 +9,10 @@
 #include "ArkeloProcess.h"
 #include "HelperWindow.h"
 #include "Screenshot.h"
+#include "SeededUser.h"
 #include "TopWindow.h"
 #include "XKeys.h"
 #include "XProbe.h"
-#include "core/ProgramInfo.h"
-#include "core/clsUtil.h"
-#include "core/modUtil.h"
 
 namespace {
 
@@ -32,7 +30,7 @@ protected:
         ASSERT_NE(keyboard, nullptr) << "no X display with XTest";
         desktop = TopWindows::Open();
         ASSERT_NE(desktop, nullptr) << "no X display";
-        storeUser();
+        SeedUser(home, kUser, kPassword);
         arkelo = std::make_unique<ArkeloProcess>(home);
         ASSERT_TRUE(arkelo->start()) << arkelo->errorText().toStdString();
         logOn();
@@ -42,25 +40,6 @@ protected:
         screenshotIfFailed();
         helpers.clear();
         arkelo.reset();
-        goUtil.reset();
-    }
-
-    // The user as "Preferences" stores one, without its first-use notice.
-    void storeUser() {
-        ProgramInfo program;
-        program.exeName = home.app();
-        program.appPath = home.workDir();
-        goUtil = std::make_shared<clsUtil>(home.store(), program);
-        goUtil->setGsAppEXEName(home.app());
-        const QString section = kUser + QStringLiteral("_SECURITY");
-        goUtil->setMySeed(modUtil::TickSeed(*goUtil));
-        modUtil::SaveCryptSetting(home.app(), section, QStringLiteral("USER_NAME"), kUser);
-        modUtil::SaveCryptSetting(home.app(), section, QStringLiteral("PASSWORD"), kPassword);
-        ASSERT_TRUE(goUtil->utAddUserAccount(kUser));
-        home.store().SaveSetting(home.app(), kUser + QStringLiteral("_GENERAL"),
-                                 QStringLiteral("IGNORE_MESS_arkelo System Tray Icon"),
-                                 QStringLiteral("True"));
-        goUtil.reset();
     }
 
     void logOn() {

@@ -12,7 +12,14 @@
 
 namespace {
 
-using TrayE2E = LoggedOnE2E;
+class TrayE2E : public LoggedOnE2E {
+protected:
+    // The stored docking edge; empty while nothing has written it.
+    QString edge() {
+        return home.store().GetSetting(home.app(), kUser + QStringLiteral("_GENERAL"),
+                                       QStringLiteral("NAV_SCREEN_POS"));
+    }
+};
 
 TEST_F(TrayE2E, TheMenuShowsTheNavigatorDockedRightAtFullHeightAboveTheTaskbar) {
     const TrayProbe::DockedIcon icon = startLoggedOn();
@@ -23,6 +30,7 @@ TEST_F(TrayE2E, TheMenuShowsTheNavigatorDockedRightAtFullHeightAboveTheTaskbar) 
     ASSERT_NE(navigator, 0);
     const int width = settledWidth(navigator);
     waitForDocked(dockedTop(false, width));
+    EXPECT_EQ(edge(), QString()) << "showing it is no drag across the middle";
     EXPECT_FALSE(TrayProbe::HasState(navigator, "_NET_WM_STATE_ABOVE"));
     EXPECT_FALSE(saveScreenshot(QStringLiteral("navigator-docked-right")).isEmpty());
     exitThroughTheMenu(icon);
@@ -78,6 +86,33 @@ TEST_F(TrayE2E, TheHeartbeatKeepsTheShownNavigatorAtItsEdgeAndInItsHalf) {
     const int half = screen.height() / 2;
     waitForDocked({left, half, shortened.width(), work.bottom() + 1 - half});
     EXPECT_FALSE(saveScreenshot(QStringLiteral("navigator-docked-lower-half")).isEmpty());
+    exitThroughTheMenu(icon);
+}
+
+TEST_F(TrayE2E, DraggingTheNavigatorAcrossTheMiddleSwitchesItsEdge) {
+    const TrayProbe::DockedIcon icon = startLoggedOn();
+    home.sendCommand(QStringLiteral("SHOW"));
+    const qint64 navigator = desktop->waitForWindow(kNavigator, 20000);
+    ASSERT_NE(navigator, 0);
+    const int width = settledWidth(navigator);
+    waitForDocked(dockedTop(false, width));
+
+    // Held where the drag leaves it, as the pointer holds it, until a heartbeat takes the drag:
+    // the tick after a re-dock gives the Navigator the focus and tests no drag.
+    const auto drag = [&](int left, const QString& edgeAfter) {
+        return waitFor(
+            [&] {
+                TrayProbe::MoveFrame(navigator, {left, 0});
+                return edge() == edgeAfter;
+            },
+            10000);
+    };
+    const QRect screen = TrayProbe::Screen();
+    ASSERT_TRUE(drag(screen.width() / 2 - 100, QStringLiteral("LEFT")));
+    waitForDocked(dockedTop(true, width));
+    EXPECT_FALSE(saveScreenshot(QStringLiteral("navigator-dragged-left")).isEmpty());
+    ASSERT_TRUE(drag(screen.width() / 2 + 100, QStringLiteral("RIGHT")));
+    waitForDocked(dockedTop(false, width));
     exitThroughTheMenu(icon);
 }
 
