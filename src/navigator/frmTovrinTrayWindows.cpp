@@ -53,6 +53,9 @@ void frmTovrinTray::ShowMe(bool pbShowAll, bool pbSpinMe) {
             } catch (const AppError&) {
                 // Showing is best effort; the docking below still runs.
             }
+            // The window manager places a newly mapped window where it likes; docking before
+            // that would be undone, and the next tick would take its placement for a drag.
+            WaitUntilExposed(1000);
             if (pbSpinMe) {
                 pauseSteps(5);
             }

@@ -9,22 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "ArkeloProcess.h"
+#include "LoggedOnE2E.h"
 #include "Screenshot.h"
-#include "TopWindow.h"
-#include "XKeys.h"
-#include "accounts/AccountSectionWriter.h"
+#include "SeededUser.h"
 #include "accounts/AccountText.h"
 #include "accounts/AccountTimes.h"
-#include "core/ProgramInfo.h"
-#include "core/clsUtil.h"
-#include "core/modUtil.h"
 
 namespace {
-
-const QString kUser = QStringLiteral("ann");
-const QString kPassword = QStringLiteral("s3cret!Pw");
-const QString kNavigator = QStringLiteral("arkelo Navigator");
 
 accounts::PassAcct account(const QString& name, int n, int daysAgo, const QString& notes) {
     const QString date = accounts::AccountDateText(QDateTime::currentDateTime().addDays(-daysAgo));
@@ -38,44 +29,26 @@ accounts::PassAcct account(const QString& name, int n, int daysAgo, const QStrin
             date};
 }
 
-class AccountTreeE2E : public ::testing::Test {
+class AccountTreeE2E : public LoggedOnE2E {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        ASSERT_FALSE(ArkeloProcess::builtProgram().isEmpty()) << "no arkelo in this build";
-        keyboard = XKeyboard::Open();
-        ASSERT_NE(keyboard, nullptr) << "no X display with XTest";
-        desktop = TopWindows::Open();
-        ASSERT_NE(desktop, nullptr) << "no X display";
+        LoggedOnE2E::SetUp();
         listing = home.root() + QStringLiteral("/tree.txt");
         qputenv("ARKELO_TREE_LISTING", listing.toUtf8());
     }
 
     void TearDown() override {
-        screenshotIfFailed();
-        program.reset();
-        goUtil.reset();
+        LoggedOnE2E::TearDown();
         qunsetenv("ARKELO_TREE_LISTING");
     }
 
-    // The user and its accounts, stored before the program starts, as the program stores them.
-    void storeUser(const std::vector<accounts::PassAcct>& accounts) {
-        ProgramInfo info;
-        info.exeName = home.app();
-        info.appPath = home.workDir();
-        goUtil = std::make_unique<clsUtil>(home.store(), info);
-        goUtil->setGsAppEXEName(home.app());
-        const QString section = kUser + QStringLiteral("_SECURITY");
-        goUtil->setMySeed(modUtil::TickSeed(*goUtil));
-        modUtil::SaveCryptSetting(home.app(), section, QStringLiteral("USER_NAME"), kUser);
-        modUtil::SaveCryptSetting(home.app(), section, QStringLiteral("PASSWORD"), kPassword);
-        ASSERT_TRUE(goUtil->utAddUserAccount(kUser));
+    // The accounts, stored before the program starts, as the program stores them.
+    void storeAccounts(const std::vector<accounts::PassAcct>& accounts) {
         std::vector<accounts::AccountToSave> toSave;
         for (const accounts::PassAcct& a : accounts) {
             toSave.push_back({a.Key, accounts::AccountText(a)});
         }
-        accounts::ReplaceAllAccounts(*goUtil, section, toSave);
-        goUtil.reset();
+        SeedAccounts(home, kUser, toSave);
     }
 
     QString readListing() const {
@@ -83,16 +56,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    [[nodiscard]] bool activate(const QString& caption) {
-        const qint64 window = desktop->waitForWindow(caption, 20000);
-        return window != 0 && desktop->activate(window);
-    }
-
-    ArkeloHome home;
     QString listing;
-    std::unique_ptr<XKeyboard> keyboard;
-    std::unique_ptr<TopWindows> desktop;
-    std::unique_ptr<ArkeloProcess> program;
 };
 
 TEST_F(AccountTreeE2E, TheStoredAccountsShowInTheTreeAfterTheLogOn) {
@@ -101,14 +65,8 @@ TEST_F(AccountTreeE2E, TheStoredAccountsShowInTheTreeAfterTheLogOn) {
         account(QStringLiteral("Noted"), 1, 3, QStringLiteral("Two lines\r\nof notes"));
     const accounts::PassAcct old = account(QStringLiteral("Old"), 2, 120, QStringLiteral(" "));
     const accounts::PassAcct plain = account(QStringLiteral("Plain"), 3, 0, QString());
-    storeUser({noted, old, plain});
-
-    program = std::make_unique<ArkeloProcess>(home);
-    ASSERT_TRUE(program->start()) << program->errorText().toStdString();
-    ASSERT_TRUE(activate(QStringLiteral("Log On (Arkelo)")));
-    ASSERT_TRUE(keyboard->type(kUser + QStringLiteral("\t") + kPassword + QStringLiteral("\n")));
-    ASSERT_TRUE(activate(QStringLiteral("arkelo System Tray Icon")));
-    keyboard->press(XKeyboard::Key::Return);
+    storeAccounts({noted, old, plain});
+    startAndLogOn();
 
     const auto actions = [](const QString& key, bool withNotes) {
         QString lines;

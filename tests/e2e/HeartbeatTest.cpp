@@ -5,52 +5,35 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
-#include "ArkeloProcess.h"
 #include "HelperWindow.h"
-#include "Screenshot.h"
-#include "SeededUser.h"
-#include "TopWindow.h"
-#include "XKeys.h"
+#include "LoggedOnE2E.h"
 #include "XProbe.h"
 
 namespace {
 
-const QString kUser = QStringLiteral("ann");
-const QString kPassword = QStringLiteral("s3cret!Pw");
-const QString kNavigator = QStringLiteral("arkelo Navigator");
 const QString kPreferences = QStringLiteral("Preferences");
 
-class HeartbeatE2E : public ::testing::Test {
+class HeartbeatE2E : public LoggedOnE2E {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        ASSERT_FALSE(ArkeloProcess::builtProgram().isEmpty()) << "no arkelo in this build";
-        keyboard = XKeyboard::Open();
-        ASSERT_NE(keyboard, nullptr) << "no X display with XTest";
-        desktop = TopWindows::Open();
-        ASSERT_NE(desktop, nullptr) << "no X display";
-        SeedUser(home, kUser, kPassword);
-        arkelo = std::make_unique<ArkeloProcess>(home);
-        ASSERT_TRUE(arkelo->start()) << arkelo->errorText().toStdString();
-        logOn();
-    }
-
-    void TearDown() override {
-        screenshotIfFailed();
-        helpers.clear();
-        arkelo.reset();
-    }
-
-    void logOn() {
-        const qint64 window = desktop->waitForWindow(QStringLiteral("Log On (Arkelo)"), 20000);
-        ASSERT_TRUE(window != 0 && desktop->activate(window));
-        ASSERT_TRUE(
-            keyboard->type(kUser + QStringLiteral("\t") + kPassword + QStringLiteral("\n")));
-        ASSERT_TRUE(desktop->waitForNoWindow(QStringLiteral("Log On (Arkelo)")));
+        LoggedOnE2E::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        startAndLogOn();
+        if (HasFatalFailure()) {
+            return;
+        }
         // Logged on: the heartbeat consumes what it reads.
         home.sendCommand(QStringLiteral("LOAD_TREE"));
         ASSERT_TRUE(consumed());
+    }
+
+    void TearDown() override {
+        LoggedOnE2E::TearDown();
+        helpers.clear();
     }
 
     // Waits until the heartbeat has read the channel empty.
@@ -67,10 +50,6 @@ protected:
         return window;
     }
 
-    ArkeloHome home;
-    std::unique_ptr<XKeyboard> keyboard;
-    std::unique_ptr<TopWindows> desktop;
-    std::unique_ptr<ArkeloProcess> arkelo;
     std::vector<std::unique_ptr<HelperWindow>> helpers;
 };
 
@@ -101,7 +80,7 @@ TEST_F(HeartbeatE2E, EveryWordFromAnotherProcessActs) {
     EXPECT_TRUE(consumed());
 
     home.sendCommand(QStringLiteral("SHUT_DOWN_Application"));
-    const auto end = arkelo->waitForExit(20000);
+    const auto end = program->waitForExit(20000);
     ASSERT_TRUE(end.has_value()) << "the program did not end";
     EXPECT_EQ(end->code, 0) << end->describe().toStdString();
     EXPECT_EQ(home.pendingCommand(), QStringLiteral("SHUT_DOWN_COMPLETE"));
@@ -126,7 +105,7 @@ TEST_F(HeartbeatE2E, TheWindowThatAskedComesForwardNotAnotherProgramsOfTheSameNa
     EXPECT_NE(ActiveWindow(), older);
     EXPECT_NE(ActiveWindow(), newer);
     home.sendCommand(QStringLiteral("SHUT_DOWN_Application"));
-    EXPECT_TRUE(arkelo->waitForExit(20000).has_value());
+    EXPECT_TRUE(program->waitForExit(20000).has_value());
 }
 
 }  // namespace

@@ -8,17 +8,15 @@ const QString LoggedOnE2E::kPassword = QStringLiteral("s3cret!Pw");
 const QString LoggedOnE2E::kNavigator = QStringLiteral("arkelo Navigator");
 
 void LoggedOnE2E::SetUp() {
-    ASSERT_TRUE(home.isValid());
-    ASSERT_FALSE(ArkeloProcess::builtProgram().isEmpty()) << "no arkelo in this build";
-    keyboard = XKeyboard::Open();
-    ASSERT_NE(keyboard, nullptr) << "no X display with XTest";
-    desktop = TopWindows::Open();
-    ASSERT_NE(desktop, nullptr) << "no X display";
+    DesktopE2E::SetUp();
+    if (HasFatalFailure()) {
+        return;
+    }
     SeedUser(home, kUser, kPassword);
 }
 
 void LoggedOnE2E::TearDown() {
-    screenshotIfFailed();
+    DesktopE2E::TearDown();
     program.reset();
 }
 
@@ -29,8 +27,7 @@ void LoggedOnE2E::setGeneral(const QString& key, const QString& value) {
 void LoggedOnE2E::startAndLogOn() {
     program = std::make_unique<ArkeloProcess>(home);
     ASSERT_TRUE(program->start()) << program->errorText().toStdString();
-    const qint64 logOn = desktop->waitForWindow(QStringLiteral("Log On (Arkelo)"), 20000);
-    ASSERT_TRUE(logOn != 0 && desktop->activate(logOn)) << "no log-on window";
+    ASSERT_TRUE(activate(QStringLiteral("Log On (Arkelo)"))) << "no log-on window";
     ASSERT_TRUE(keyboard->type(kUser + QStringLiteral("\t") + kPassword + QStringLiteral("\n")));
     ASSERT_TRUE(desktop->waitForNoWindow(QStringLiteral("Log On (Arkelo)")));
 }

@@ -8,13 +8,12 @@
 #include <memory>
 
 #include "ArkeloProcess.h"
-#include "TopWindow.h"
+#include "DesktopE2E.h"
 #include "TrayProbe.h"
-#include "XKeys.h"
 
 // The program started on a store that holds one user, logged on by keystrokes, with the means
 // to reach it through the notification area and to see where its Navigator docks.
-class LoggedOnE2E : public ::testing::Test {
+class LoggedOnE2E : public DesktopE2E {
 protected:
     static const QString kUser;
     static const QString kPassword;
@@ -46,8 +45,5 @@ protected:
     static QRect dockedTop(bool left, int width);
     void exitThroughTheMenu(const TrayProbe::DockedIcon& icon);
 
-    ArkeloHome home;
-    std::unique_ptr<XKeyboard> keyboard;
-    std::unique_ptr<TopWindows> desktop;
     std::unique_ptr<ArkeloProcess> program;
 };

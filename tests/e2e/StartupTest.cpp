@@ -6,10 +6,7 @@
 #include <csignal>
 #include <memory>
 
-#include "ArkeloProcess.h"
-#include "Screenshot.h"
-#include "TopWindow.h"
-#include "XKeys.h"
+#include "DesktopE2E.h"
 #include "XProbe.h"
 #include "core/ProgramInfo.h"
 #include "core/clsUtil.h"
@@ -21,31 +18,13 @@ const QString kLogOn = QStringLiteral("Log On (Arkelo)");
 const QString kUser = QStringLiteral("ann");
 const QString kPassword = QStringLiteral("s3cret!Pw");
 
-class StartupE2E : public ::testing::Test {
+class StartupE2E : public DesktopE2E {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        ASSERT_FALSE(ArkeloProcess::builtProgram().isEmpty()) << "no arkelo in this build";
-        keyboard = XKeyboard::Open();
-        ASSERT_NE(keyboard, nullptr) << "no X display with XTest";
-        desktop = TopWindows::Open();
-        ASSERT_NE(desktop, nullptr) << "no X display";
-    }
-
     void TearDown() override {
-        screenshotIfFailed();
+        DesktopE2E::TearDown();
         second.reset();
         first.reset();
         goUtil.reset();
-    }
-
-    // Waits for the window, makes it the active one and answers it; false when it never came.
-    [[nodiscard]] bool activate(const QString& caption, qint64* found = nullptr) {
-        const qint64 window = desktop->waitForWindow(caption, 20000);
-        if (found != nullptr) {
-            *found = window;
-        }
-        return window != 0 && desktop->activate(window);
     }
 
     // Presses Enter in a message box or notice of that caption.
@@ -127,9 +106,6 @@ protected:
         ASSERT_TRUE(keyboard->type(password + QStringLiteral("\n")));
     }
 
-    ArkeloHome home;
-    std::unique_ptr<XKeyboard> keyboard;
-    std::unique_ptr<TopWindows> desktop;
     std::unique_ptr<ArkeloProcess> first;
     std::unique_ptr<ArkeloProcess> second;
 };

@@ -1,12 +1,15 @@
 #include "platform/ui/Form.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Timer.h"
 #include "platform/ui/Twips.h"
 
 namespace platform {
@@ -179,6 +182,19 @@ bool Form::closeRequested() {
 
 bool Form::Visible() const {
     return window_ && window_->isVisible();
+}
+
+bool Form::WaitUntilExposed(int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    const auto exposed = [this] {
+        return window_ && window_->isVisible() && window_->windowHandle() != nullptr &&
+               window_->windowHandle()->isExposed();
+    };
+    while (!exposed() && window_ && window_->isVisible() && waited.elapsed() < timeoutMs) {
+        PauseProcessingEvents(10);
+    }
+    return exposed();
 }
 
 QString Form::Caption() const {

@@ -56,6 +56,9 @@ public:
     // Answers whether the window is gone.
     bool Unload();
     [[nodiscard]] bool Visible() const;
+    // Lets window messages run until the window manager has put the shown window on screen, at
+    // most `timeoutMs`; answers whether it is there.
+    bool WaitUntilExposed(int timeoutMs);
     [[nodiscard]] bool IsShownModally() const { return modalLoop_ != nullptr; }
 
     [[nodiscard]] QString Caption() const;
