@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/error/AppError.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace {
 
@@ -130,27 +131,6 @@ QString targetPath(const QString& source, const QString& destination) {
     }
     return destination;
 }
-
-class FdGuard {
-public:
-    explicit FdGuard(int fd) : fd_(fd) {}
-    ~FdGuard() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FdGuard(const FdGuard&) = delete;
-    FdGuard& operator=(const FdGuard&) = delete;
-    [[nodiscard]] int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 void unlinkEntry(const QString& path) {
     const QByteArray name = encoded(path);
@@ -535,7 +515,7 @@ void FileSystemObject::ensurePrivateFolder(const QString& path) const {
         throw errnoError(err, QStringLiteral("cannot open the folder ") + quoted(path),
                          ErrNum::PathNotFound);
     }
-    const FdGuard folder(fd);
+    const platform::UniqueFd folder(fd);
     struct stat st {};
     if (::fstat(folder.get(), &st) != 0) {
         throw errnoError(errno, QStringLiteral("cannot examine the folder ") + quoted(path),
@@ -581,7 +561,7 @@ std::unique_ptr<QFile> FileSystemObject::openFile(const QString& path, Access ac
     } else {
         opened = ::open(name.constData(), flags, 0600);
     }
-    FdGuard fd(opened);
+    platform::UniqueFd fd(opened);
     if (fd.get() < 0) {
         const int err = errno;
         if (err == ENOENT) {

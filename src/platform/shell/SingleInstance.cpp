@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/error/AppError.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace platform {
 namespace {
@@ -41,27 +42,6 @@ bool isPrivateFolder(const QString& path) {
            S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    [[nodiscard]] int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
 // The shared temporary folder is writable by everyone: a folder or link planted there under our
 // name must not be used.
 void ensurePrivateFolder(const QString& path) {
@@ -86,7 +66,7 @@ void ensurePrivateFolder(const QString& path) {
         }
         systemError(QStringLiteral("cannot open the folder "), path, err);
     }
-    const Fd folder(fd);
+    const UniqueFd folder(fd);
     struct stat st {};
     if (::fstat(folder.get(), &st) != 0) {
         systemError(QStringLiteral("cannot examine the folder "), path, errno);
@@ -164,7 +144,7 @@ bool SingleInstance::PreviousInstanceRunning() {
     constexpr int kAttempts = 8;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // Close-on-exec: a program we start must not keep the lock after we end.
-        Fd fd(::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        UniqueFd fd(::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd.get() < 0) {
             lockError(lockPath_, errno);
         }

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "platform/error/AppError.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace platform {
 namespace {
@@ -87,27 +88,11 @@ void makeFolderPrivate(const QString& folder) {
     }
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    [[nodiscard]] int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 void prepareStoreFile(const QString& path, bool privateToUser) {
     makePrivateFolders(QFileInfo(path).absolutePath());
-    const FileDescriptor file(
+    const UniqueFd file(
         ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode));
     if (file.get() < 0) {
         throw storeError(ErrNum::PathFileAccessError, QStringLiteral("cannot open %1").arg(path),
