@@ -64,7 +64,7 @@ private:
     void setLocks(const LockStates& wanted);
     void send(const platform::KeyEvent& event);
     void releaseHeldSince(std::size_t count);
-    QString ClassName() const;
+    [[nodiscard]] QString ClassName() const;
 
     std::shared_ptr<platform::KeyboardDevice> device_;
     std::shared_ptr<KeyBoardPauses> pauses_;

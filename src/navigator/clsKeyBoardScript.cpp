@@ -1,6 +1,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -108,10 +109,12 @@ QString clsKeyBoard::GetVariable(const QString& psName) {
     return ErrorShapes::reraising(
         [&] {
             if (variables_) {
-                for (const ScriptVariable& row : *variables_) {
-                    if (row.first.compare(psName, Qt::CaseInsensitive) == 0) {
-                        return row.second;
-                    }
+                const auto row = std::find_if(
+                    variables_->begin(), variables_->end(), [&](const ScriptVariable& variable) {
+                        return variable.first.compare(psName, Qt::CaseInsensitive) == 0;
+                    });
+                if (row != variables_->end()) {
+                    return row->second;
                 }
             }
             if (AskAbort(psName + QStringLiteral(" Variable not found !") + kCrLf + kAbortQuestion,

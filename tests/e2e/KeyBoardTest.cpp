@@ -92,7 +92,11 @@ TEST_F(KeyBoardE2E, TheWindowReceivesExactlyTheTextTyped) {
 
     const std::unique_ptr<platform::XTestKeyboard> fresh = platform::XTestKeyboard::Open({});
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->VkKeyScan(U'é'), -1) << "the lent keys went back with the sequence";
+    EXPECT_NE(fresh->VkKeyScan(U'é'), -1) << "the lent keys stay a while after the sequence";
+    EXPECT_TRUE(waitFor([&] {
+        fresh->ReadKeyboardMap();
+        return fresh->VkKeyScan(U'é') == -1;
+    })) << "the lent keys never went back";
 }
 
 TEST_F(KeyBoardE2E, TheNavigatorsPasteChordsReachTheWindow) {

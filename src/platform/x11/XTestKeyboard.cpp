@@ -19,6 +19,8 @@ namespace {
 
 // Window managers see a chord with Alt (Alt+Tab) only when its key stays down a while.
 constexpr std::chrono::milliseconds kChordHold(30);
+// How long lent keys keep their characters after the sequence that borrowed them.
+constexpr std::chrono::milliseconds kLentKeysReturn(2000);
 
 // Virtual keys for keys that type a character but have no named virtual key.
 constexpr std::array<std::pair<quint8, quint8>, 2> kSpareVkRanges = {{{0xC1, 0xDA}, {0xE9, 0xF5}}};
@@ -61,12 +63,21 @@ std::unique_ptr<XTestKeyboard> XTestKeyboard::Open(const QByteArray& displayName
 
 XTestKeyboard::XTestKeyboard(std::unique_ptr<X11Connection> connection)
     : connection_(std::move(connection)) {
+    returnTimer_.setSingleShot(true);
+    returnTimer_.setInterval(kLentKeysReturn);
+    QObject::connect(&returnTimer_, &QTimer::timeout, [this] {
+        try {
+            returnLentKeys();
+        } catch (const AppError&) {
+            // The display is gone, and the lent keys with it.
+        }
+    });
     ReadKeyboardMap();
 }
 
 XTestKeyboard::~XTestKeyboard() {
     try {
-        ReturnBorrowedKeys();
+        returnLentKeys();
     } catch (const AppError&) {
         // The display is gone, and the borrowed keys with it.
     }
@@ -94,7 +105,8 @@ KeySym XTestKeyboard::symAt(KeyCode keycode, int level) const {
     if (keycode < minKeycode_ || keycode > maxKeycode_ || level >= perKey_) {
         return NoSymbol;
     }
-    return map_.at(static_cast<std::size_t>((keycode - minKeycode_) * perKey_ + level));
+    const auto row = static_cast<std::size_t>(keycode - minKeycode_);
+    return map_.at(row * static_cast<std::size_t>(perKey_) + static_cast<std::size_t>(level));
 }
 
 void XTestKeyboard::assignVirtualKeys() {
@@ -266,16 +278,19 @@ void XTestKeyboard::setKeySyms(KeyCode keycode, const std::vector<KeySym>& keysy
     XChangeKeyboardMapping(display, keycode, static_cast<int>(row.size()), row.data(), 1);
     if (perKey_ > 0) {
         std::copy(row.begin(), row.end(),
-                  map_.begin() + static_cast<std::ptrdiff_t>((keycode - minKeycode_) * perKey_));
+                  map_.begin() + static_cast<std::ptrdiff_t>(keycode - minKeycode_) * perKey_);
     }
 }
 
 quint8 XTestKeyboard::BorrowKey(char32_t character) {
     requireConnection();
-    for (const Lent& lent : lent_) {
-        if (lent.character == character) {
-            return lent.vk;
-        }
+    // A new sequence uses the keys still lent, and gives them back in its own time.
+    returnTimer_.stop();
+    if (const auto held =
+            std::find_if(lent_.begin(), lent_.end(),
+                         [&](const Lent& lent) { return lent.character == character; });
+        held != lent_.end()) {
+        return held->vk;
     }
     const std::vector<KeySym> keysyms = KeySymsFor(character);
     if (keysyms.empty()) {
@@ -311,6 +326,13 @@ quint8 XTestKeyboard::BorrowKey(char32_t character) {
 }
 
 void XTestKeyboard::ReturnBorrowedKeys() {
+    if (!lent_.empty()) {
+        returnTimer_.start();
+    }
+}
+
+void XTestKeyboard::returnLentKeys() {
+    returnTimer_.stop();
     if (lent_.empty()) {
         return;
     }

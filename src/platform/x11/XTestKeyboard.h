@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QTimer>
 
 #include <X11/Xlib.h>
 
@@ -36,6 +37,8 @@ public:
     void SendKeyEvent(const KeyEvent& event) override;
     void Flush() override;
     quint8 BorrowKey(char32_t character) override;
+    // The keys go back a while later: a program that is still working through the keys typed
+    // reads the keyboard map when it comes to the change, and must find the characters there.
     void ReturnBorrowedKeys() override;
 
 private:
@@ -51,6 +54,7 @@ private:
     [[nodiscard]] bool altDown() const;
     [[nodiscard]] bool isModifier(KeyCode keycode) const;
     void setKeySyms(KeyCode keycode, const std::vector<KeySym>& keysyms);
+    void returnLentKeys();
 
     std::unique_ptr<X11Connection> connection_;
     int minKeycode_ = 8;
@@ -60,6 +64,7 @@ private:
     std::array<KeyCode, 256> keycodeOfVk_{};
     std::array<quint8, 256> vkOfKeycode_{};
     std::vector<Lent> lent_;
+    QTimer returnTimer_;
     std::array<std::chrono::steady_clock::time_point, 256> downSince_{};
     std::array<bool, 256> down_{};
 };
