@@ -159,7 +159,7 @@ void XTestKeyboard::assignVirtualKeys() {
 
 qint16 XTestKeyboard::VkKeyScan(char32_t character) {
     if (character == U'\n') {
-        // As a line feed is typed on the other platform: Ctrl+Return.
+        // A line feed is Ctrl+Return.
         const quint8 vk = vkOfKeycode_.at(keycodeOfVk_.at(Vk::Return));
         return vk == 0 ? qint16(-1) : static_cast<qint16>(kCtrlBit | vk);
     }
