@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QtGlobal>
+
+// Where a top-level window's client area starts on the screen, and its size, without the
+// window manager's frame.
+QPoint ClientOrigin(qint64 window);
+QSize ClientSize(qint64 window);
