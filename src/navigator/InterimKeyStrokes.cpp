@@ -11,7 +11,7 @@
 
 namespace {
 
-// Window managers miss a chord that is let go at once.
+// Window managers miss an Alt+Tab that is let go at once.
 constexpr std::chrono::milliseconds kChordHold{30};
 
 unsigned long keysymOf(qint32 virtualKey) {
@@ -72,21 +72,23 @@ private:
         if (!release) {
             keys_->Key(keysym, true);
             if (!hold) {
-                if (held_ > 0) {
+                if (altHeld_) {
                     std::this_thread::sleep_for(kChordHold);
                 }
                 keys_->Key(keysym, false);
-            } else {
-                ++held_;
+            } else if (keysym == XK_Alt_L) {
+                altHeld_ = true;
             }
         } else {
             keys_->Key(keysym, false);
-            held_ = std::max(0, held_ - 1);
+            if (keysym == XK_Alt_L) {
+                altHeld_ = false;
+            }
         }
     }
 
     std::unique_ptr<platform::InterimXTestKeys> keys_;
-    int held_ = 0;
+    bool altHeld_ = false;
 };
 
 }  // namespace

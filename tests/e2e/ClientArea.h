@@ -8,3 +8,6 @@
 // window manager's frame.
 QPoint ClientOrigin(qint64 window);
 QSize ClientSize(qint64 window);
+// A left click there, as a person makes it; answers the monotonic time in milliseconds of the
+// button's release, which is when a click counts.
+qint64 ClickAt(QPoint where);

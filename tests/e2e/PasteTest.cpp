@@ -11,7 +11,6 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -32,13 +31,6 @@ const QString kTarget = QStringLiteral("Paste Target");
 const QString kAccount = QStringLiteral("Bank");
 const QString kAccountUser = QStringLiteral("bank.user@example.org");
 const QString kAccountPassword = QStringLiteral("Pw|9xZ!q");
-
-// The monotonic clock in milliseconds, the same in every process.
-qint64 monotonicMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 accounts::PassAcct bankAccount() {
     const QString date = accounts::AccountDateText(QDateTime::currentDateTime());
@@ -210,9 +202,7 @@ protected:
         EXPECT_TRUE(target->reset());
         EXPECT_TRUE(desktop->activate(targetWindow));
         const QPoint at = ClientOrigin(navigator) + rows->centre(node, true);
-        const qint64 clicked = monotonicMs();
-        TrayProbe::Click(at, kLeftButton);
-        return clicked;
+        return ClickAt(at);
     }
 
     qint64 navigator = 0;
