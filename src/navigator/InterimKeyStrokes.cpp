@@ -1,5 +1,7 @@
 #include "navigator/InterimKeyStrokes.h"
 
+#include <QGuiApplication>
+
 #include <X11/X.h>
 #include <X11/keysym.h>
 
@@ -94,5 +96,10 @@ private:
 }  // namespace
 
 KeyStrokesFactory InterimKeyStrokesFactory() {
-    return [] { return std::make_unique<InterimKeyStrokes>(platform::InterimXTestKeys::Open()); };
+    return [] {
+        // Only the display the program's windows are on.
+        const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+        return std::make_unique<InterimKeyStrokes>(x11 ? platform::InterimXTestKeys::Open()
+                                                       : nullptr);
+    };
 }

@@ -33,7 +33,6 @@ QSize ClientSize(qint64 window) {
     return {attributes.width, attributes.height};
 }
 
-
 qint64 ClickAt(QPoint where) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {

@@ -19,8 +19,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 

@@ -266,10 +266,11 @@ TEST_F(PasteE2E, SpeedOfLogOn123FromTheClick) {
     }
     std::sort(took.begin(), took.end());
     // A figure to read, not a limit: a slow machine must not fail it.
-    std::printf("LOG ON 123 from the click to Enter: median %lld ms (fastest %lld, slowest %lld, "
-                "20 runs)\n",
-                static_cast<long long>(took[took.size() / 2]), static_cast<long long>(took.front()),
-                static_cast<long long>(took.back()));
+    std::printf(
+        "LOG ON 123 from the click to Enter: median %lld ms (fastest %lld, slowest %lld, "
+        "20 runs)\n",
+        static_cast<long long>(took[took.size() / 2]), static_cast<long long>(took.front()),
+        static_cast<long long>(took.back()));
 }
 
 }  // namespace
