@@ -21,8 +21,7 @@ namespace {
 constexpr qint32 kPathFileAccessError = 75;
 
 AppError refused(const QString& what) {
-    return AppError(kPathFileAccessError, QString(),
-                    QStringLiteral("Path/File access error: ") + what);
+    return {kPathFileAccessError, QString(), QStringLiteral("Path/File access error: ") + what};
 }
 
 }  // namespace
@@ -30,7 +29,7 @@ AppError refused(const QString& what) {
 namespace TempDataFile {
 
 QString Folder() {
-    const QString folder =
+    QString folder =
         QDir::tempPath() + QStringLiteral("/arkelo-view-") + QString::number(::getuid());
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST) {
