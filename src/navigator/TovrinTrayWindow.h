@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QMainWindow>
 #include <QMenu>
@@ -20,12 +22,22 @@ public:
     TovrinTrayWindow();
 
 private:
+    void AddButtons();
+
+private:
     // First, so that the controls it holds go before it.
     QWidget central_;
     QVBoxLayout layout_;
 
 public:
     QFrame framButtons;
+    QPushButton cmdRefresh;
+    QPushButton cmdPassAccounts;
+    QPushButton cmdFind;
+    QPushButton cmdClearClip;
+    QComboBox cboPassLen;
+    QCheckBox chkViewPass;
+    QPushButton cmdGenPass;
     QPushButton cmdClearClipIcon;
     platform::TreeView CommandTree;
     platform::StatusBar APPStatBar;
@@ -34,8 +46,10 @@ public:
     platform::ImageList imgMess;
     QMenu mnuFile;
     QAction mnuAdmin;
+    QAction BarAdmin;
     QAction mnuPassAccounts;
     QAction mnuPref;
+    QAction BarPreferences;
     QAction mnuHideAll;
     QMenu mnuAbout;
     QAction mnuAboutApplication;

@@ -10,13 +10,16 @@
 #include "core/MessageWindow.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
+#include "navigator/KeyBoardFactory.h"
 #include "navigator/StandInScreen.h"
+#include "navigator/TempDataFile.h"
 #include "navigator/TovrinTrayIcon.h"
 #include "navigator/TovrinTrayWindow.h"
 #include "navigator/frmLogOn.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Twips.h"
+#include "platform/x11/SystemClipboard.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ frmTovrinTray::frmTovrinTray(std::function<void()> endProgram)
       endProgram_(std::move(endProgram)),
       timerMsg_([this] { TimerMsg_Timer(); }),
       timerSpinMe_([this] { Timer_SpinMe_Timer(); }),
-      timerClearClip_([] {}),
+      timerClearClip_([this] { Timer_ClearClip_Timer(); }),
       preferences_(std::make_unique<frmPreferences>()),
       passAccounts_(std::make_unique<StandInScreen>(QStringLiteral("frmPassAccounts"),
                                                     QStringLiteral("Password Accounts"))),
@@ -53,6 +56,8 @@ frmTovrinTray::frmTovrinTray(std::function<void()> endProgram)
     timerMsg_.SetInterval(500);
     timerSpinMe_.SetInterval(200);
     timerClearClip_.SetInterval(10000);
+    clipboard_ = platform::SystemClipboard();
+    keyStrokes_ = makeKeyBoardFactory();
     // Sizable: its saved size comes back with its place.
     SetBorder(platform::BorderStyle::Sizable);
     if (goUtil) {
@@ -75,6 +80,7 @@ std::unique_ptr<QWidget> frmTovrinTray::CreateWindow() {
     window->setWindowIcon(window->imgList.Icon(1));
     window->move(platform::TwipsToPixelsX(3450), platform::TwipsToPixelsY(585));
     ConnectCommandTree(*window);
+    ConnectButtonsAndMenus(*window);
     return window;
 }
 

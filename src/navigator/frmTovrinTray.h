@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "core/TovrinTraySession.h"
+#include "navigator/KeyStrokes.h"
 #include "navigator/LockedWindows.h"
 #include "navigator/TovrinTrayIcon.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/TreeView.h"
@@ -20,6 +22,7 @@ class frmLogOn;
 struct NodeCommand;
 class frmPreferences;
 class StandInScreen;
+class TempDataFileRemover;
 class TovrinTrayWindow;
 
 // The Navigator: the program's always-loaded main window, and the session every other window
@@ -84,6 +87,21 @@ public:
     // One heartbeat; TimerMsg runs it every 500 ms.
     void TimerMsg_Timer();
     void LoadControls();
+    // Generated passwords (frmTovrinTrayButtons.cpp).
+    void GetRandomPassToClip(qint32 plMaxLen);
+    QString GetAndShowChangePassword(qint32 plMaxLenNewPass, const QString& psOldPassword);
+    void ShowTxtDataInTempFile(const QString& psData);
+
+    // ---- Clipboard and keystrokes (frmTovrinTrayClipboard.cpp, frmTovrinTrayPaste.cpp) ----
+    // Each keystroke sequence makes a fresh keystroke object from it.
+    void SetKeyStrokesFactory(KeyStrokesFactory factory) { keyStrokes_ = std::move(factory); }
+    void SetClipboard(std::unique_ptr<platform::Clipboard> clipboard) {
+        clipboard_ = std::move(clipboard);
+    }
+    [[nodiscard]] platform::Clipboard& Clipboard() const { return *clipboard_; }
+    // Empties the clipboard of a password that the Navigator put there and that it still holds;
+    // on lock and at the end of the program.
+    void ClearSensitiveClipboard();
 
     [[nodiscard]] platform::Form& NavigatorForm() override { return *this; }
     [[nodiscard]] platform::Timer& Timer_ClearClip() override { return timerClearClip_; }
@@ -186,6 +204,35 @@ private:
     std::unique_ptr<frmPreferences> preferences_;
     std::unique_ptr<StandInScreen> passAccounts_;
     std::unique_ptr<StandInScreen> admin_;
+
+    // ---- Clipboard and keystrokes ----
+    // False when the call was dropped (the clipboard routine was busy) or the clipboard did not
+    // take the text.
+    bool SendTextToClipBoard(const QString& psText, bool pbSensitive);
+    void Timer_ClearClip_Timer();
+    // Leaves the sensitive state: both timers stop and the pictures come back.
+    void EndSensitiveClipboard();
+    // False when a key could not be sent; the sequence must then stop.
+    bool SelectAppAndPaste(bool pbPaste, bool pbSkipAltTab);
+    bool PressKey(qint32 plKeyCode, bool pbHold, bool pbRelease, bool pbCompatible,
+                  const QString& psText, bool pbDoEvents);
+    // Waits, answering other programs, until the target has fetched the clipboard's text since
+    // its Ctrl+V; false after the time-out.
+    bool WaitUntilFetched();
+    [[nodiscard]] std::unique_ptr<KeyStrokes> NewKeyStrokes() const;
+    bool mbClipBusy = false;
+    // The shown texts' files until they go.
+    std::unique_ptr<TempDataFileRemover> tempFiles_;
+    KeyStrokesFactory keyStrokes_;
+    std::unique_ptr<platform::Clipboard> clipboard_;
+
+    // ---- Buttons and menus (frmTovrinTrayButtons.cpp) ----
+    void ConnectButtonsAndMenus(TovrinTrayWindow& window);
+    void mnuAboutApplication_Click();
+    // The pop-up's account entries; `pbChangePassword` goes on to a new password.
+    void EditPopPAAccount(bool pbChangePassword, const char* psHeading);
+    void mnuAddPAAccount_Click();
+    [[nodiscard]] qint32 ChosenPassLen() const;
 
     // ---- Account tree (frmTovrinTrayTree.cpp) ----
     void ConnectCommandTree(TovrinTrayWindow& window);

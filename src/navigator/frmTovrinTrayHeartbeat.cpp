@@ -259,6 +259,8 @@ void frmTovrinTray::Form_Unload() {
         return;
     }
     loggedReport(ClassName(), "Private Sub Form_Unload", [&] {
+        // A password left behind would outlive the program in a clipboard manager.
+        ClearSensitiveClipboard();
         if (Visible()) {
             goUtil->utFormWinRegPos(goUtil->gsMainAppEXEName(), *this, true);
         }

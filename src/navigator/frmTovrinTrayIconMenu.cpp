@@ -3,6 +3,7 @@
 
 #include "core/LoggedReport.h"
 #include "core/clsUtil.h"
+#include "navigator/NodeKey.h"
 #include "navigator/TovrinTrayIcon.h"
 #include "navigator/TovrinTrayWindow.h"
 #include "navigator/frmTovrinTray.h"
@@ -157,7 +158,7 @@ void frmTovrinTray::ResetFormPositions() {
 void frmTovrinTray::Timer_SpinMe_Timer() {
     // On any failure the animation only stops; nothing is logged.
     try {
-        const TovrinTrayWindow* window = ui();
+        TovrinTrayWindow* window = ui();
         if (window == nullptr) {
             timerSpinMe_.SetEnabled(false);
             return;
@@ -169,6 +170,12 @@ void frmTovrinTray::Timer_SpinMe_Timer() {
                                   : window->imgList.Icon(frame);
         if (mSpinner) {
             mSpinner->setPixmap(window->imgList.Picture(frame));
+        }
+        if (timerClearClip_.Enabled()) {
+            QPushButton& button = window->cmdClearClip;
+            button.setIcon(frame == 1 ? window->imgExplor.Icon(kClipboardTick)
+                                      : window->imgList.Icon(frame));
+            button.repaint();
         }
         if (frame == 4) {
             mlSpinFrame = 0;

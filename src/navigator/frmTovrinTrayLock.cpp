@@ -32,6 +32,7 @@ void frmTovrinTray::SetIsLocked(bool pbLocked) {
     }
     mbIsLocked = pbLocked;
     if (pbLocked) {
+        ClearSensitiveClipboard();
         lockedWindows_.Remember();
     } else {
         lockedWindows_.ShowAgain();

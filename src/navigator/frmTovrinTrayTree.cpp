@@ -14,6 +14,7 @@
 #include "core/modUtil.h"
 #include "navigator/AccountTree.h"
 #include "navigator/PasswordAge.h"
+#include "navigator/PasteStopped.h"
 #include "navigator/TovrinTrayWindow.h"
 #include "navigator/TreeListing.h"
 #include "navigator/frmTovrinTray.h"
@@ -35,14 +36,6 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
-
-// The words whose commands paste, open an address or show notes.
-bool isPasteOrOpenWord(const QString& word) {
-    static const QStringList words = {QStringLiteral("PA_URL"),      QStringLiteral("PA_UserName"),
-                                      QStringLiteral("PA_Password"), QStringLiteral("PA_LOGON"),
-                                      QStringLiteral("PA_LOGON123"), QStringLiteral("PA_Notes")};
-    return words.contains(word, Qt::CaseInsensitive);
-}
 
 }  // namespace
 
@@ -147,21 +140,15 @@ bool frmTovrinTray::ExecuteNode(QString& psNodeText, QString& psParentText) {
         moSelNode = {};
         mlMinInactive = 0;
         return true;
+    } catch (const PasteStopped& stopped) {
+        platform::MsgBox(stopped.Message(), platform::MsgButtons::OK,
+                         platform::MsgIcon::Exclamation, PasteStopped::Title());
     } catch (const AppError& e) {
         logReport(e, ClassName(), "Private Function ExecuteNode");
     } catch (const std::exception& e) {
         logReport(AppError::fromStd(e), ClassName(), "Private Function ExecuteNode");
     }
     return false;
-}
-
-void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
-    // Opening addresses, pasting and showing notes come with the clipboard and keystroke
-    // routines; until then those nodes only select.
-    if (isPasteOrOpenWord(command.word)) {
-        return;
-    }
-    ApplicationCommand(command.word, 0);
 }
 
 void frmTovrinTray::CommandTree_NodeClick(const platform::TreeNode& Node) {

@@ -187,5 +187,3 @@ bool frmTovrinTray::Form_QueryUnload(platform::UnloadMode mode) {
     });
     return false;
 }
-
-void frmTovrinTray::LoadControls() {}

@@ -6,6 +6,26 @@
 #include <thread>
 
 namespace platform {
+namespace {
+
+// Nested holds on the window thread.
+int holdDepth = 0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+// How soon a held-back tick looks again.
+constexpr int kHeldRetryMs = 5;
+
+}  // namespace
+
+TimerHold::TimerHold() {
+    ++holdDepth;
+}
+
+TimerHold::~TimerHold() {
+    --holdDepth;
+}
+
+bool TimerHold::Active() {
+    return holdDepth > 0;
+}
 
 Timer::Timer(std::function<void()> onTick) : onTick_(std::move(onTick)) {
     timer_.setTimerType(Qt::PreciseTimer);
@@ -34,6 +54,15 @@ void Timer::tick() {
     if (inTick_) {
         return;
     }
+    if (TimerHold::Active()) {
+        retrying_ = true;
+        timer_.start(kHeldRetryMs);
+        return;
+    }
+    if (retrying_) {
+        retrying_ = false;
+        restart();
+    }
     struct Guard {
         bool& flag;
         explicit Guard(bool& f) : flag(f) { flag = true; }
@@ -48,6 +77,13 @@ void PauseProcessingEvents(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(std::max(0, milliseconds), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+void PauseAnsweringOthers(int milliseconds) {
+    const TimerHold hold;
+    QEventLoop loop;
+    QTimer::singleShot(std::max(0, milliseconds), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void PauseBlocking(int milliseconds) {

@@ -24,6 +24,8 @@ public:
 private:
     void restart();
     void tick();
+    // Set while a held-back tick waits for the hold to end.
+    bool retrying_ = false;
 
     std::function<void()> onTick_;
     QTimer timer_;
@@ -32,6 +34,21 @@ private:
     bool inTick_ = false;
 };
 
+// While one lives, no Timer ticks: a tick that comes due waits until the last hold ends, then
+// runs once. Keeps a keystroke sequence whole while its pauses answer other programs.
+class TimerHold {
+public:
+    TimerHold();
+    ~TimerHold();
+    TimerHold(const TimerHold&) = delete;
+    TimerHold& operator=(const TimerHold&) = delete;
+
+    [[nodiscard]] static bool Active();
+};
+
+// Waits, answering the window system (other programs' clipboard requests, repaints) but running
+// no user input and no Timer tick; for pauses between keystrokes.
+void PauseAnsweringOthers(int milliseconds);
 // Waits, letting timers, clicks and repaints run meanwhile.
 void PauseProcessingEvents(int milliseconds);
 // Waits without running anything else.

@@ -13,40 +13,6 @@
 
 namespace {
 
-struct ShellCall {
-    bool openWith = false;
-    qint64 owner = 0;
-    QString operation;
-    QString target;
-    QString parameters;
-    QString workingDir;
-    int showCmd = 0;
-};
-
-struct ShellRecord {
-    platform::ShellAnswer answer = platform::ShellAnswer::Done;
-    std::vector<ShellCall> calls;
-};
-
-// Answers as told and records what it was asked; it never starts anything.
-class FakeShell final : public platform::ShellLauncher {
-public:
-    explicit FakeShell(std::shared_ptr<ShellRecord> record) : record_(std::move(record)) {}
-    platform::ShellAnswer open(qint64 ownerWindow, const QString& operation, const QString& target,
-                               const QString& parameters, const QString& workingDir,
-                               int showCmd) override {
-        record_->calls.push_back(
-            {false, ownerWindow, operation, target, parameters, workingDir, showCmd});
-        return record_->answer;
-    }
-    void openWith(qint64 ownerWindow, const QString& file, const QString& workingDir) override {
-        record_->calls.push_back({true, ownerWindow, QString(), file, QString(), workingDir, 0});
-    }
-
-private:
-    std::shared_ptr<ShellRecord> record_;
-};
-
 unsigned modeOf(const QString& path) {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0U;

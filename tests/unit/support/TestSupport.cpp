@@ -28,6 +28,18 @@ QString withChangedCheckDigit(const QString& stored) {
     return changed;
 }
 
+platform::ShellAnswer FakeShell::open(qint64 ownerWindow, const QString& operation,
+                                      const QString& target, const QString& parameters,
+                                      const QString& workingDir, int showCmd) {
+    record_->calls.push_back(
+        {false, ownerWindow, operation, target, parameters, workingDir, showCmd});
+    return record_->answer;
+}
+
+void FakeShell::openWith(qint64 ownerWindow, const QString& file, const QString& workingDir) {
+    record_->calls.push_back({true, ownerWindow, QString(), file, QString(), workingDir, 0});
+}
+
 TempStore::TempStore() {
     EXPECT_TRUE(dir.isValid());
     store = std::make_unique<platform::SettingsStore>(path());
@@ -43,7 +55,8 @@ UtilFixture::UtilFixture(const QString& exeName)
     program.appPath = appDir.path();
     auto random = std::make_unique<ScriptedRandomSource>(&utilDestroyed_);
     random_ = random.get();
-    goUtil = std::make_shared<clsUtil>(*temp.store, program, std::move(random));
+    goUtil = std::make_shared<clsUtil>(*temp.store, program, std::move(random),
+                                       std::make_unique<FakeShell>(shell));
     goUtil->setGsAppEXEName(exeName);
     goUtil->setGsMainAppEXEName(exeName);
 }

@@ -9,6 +9,7 @@
 
 #include "core/RandomSource.h"
 #include "core/clsUtil.h"
+#include "platform/shell/ShellLauncher.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/MessageBox.h"
 
@@ -31,6 +32,34 @@ private:
     bool* destroyed_ = nullptr;
 };
 
+struct ShellCall {
+    bool openWith = false;
+    qint64 owner = 0;
+    QString operation;
+    QString target;
+    QString parameters;
+    QString workingDir;
+    int showCmd = 0;
+};
+
+struct ShellRecord {
+    platform::ShellAnswer answer = platform::ShellAnswer::Done;
+    std::vector<ShellCall> calls;
+};
+
+// Answers as told and records what it was asked; it never starts anything.
+class FakeShell final : public platform::ShellLauncher {
+public:
+    explicit FakeShell(std::shared_ptr<ShellRecord> record) : record_(std::move(record)) {}
+    platform::ShellAnswer open(qint64 ownerWindow, const QString& operation, const QString& target,
+                               const QString& parameters, const QString& workingDir,
+                               int showCmd) override;
+    void openWith(qint64 ownerWindow, const QString& file, const QString& workingDir) override;
+
+private:
+    std::shared_ptr<ShellRecord> record_;
+};
+
 // The stored text with one digit of the check number that deciphering tests changed.
 QString withChangedCheckDigit(const QString& stored);
 
@@ -48,6 +77,8 @@ struct UtilFixture {
     TempStore temp;
     QTemporaryDir appDir;
     std::vector<platform::MessageBoxRequest> boxes;
+    // What the utility object asked the desktop to open; nothing is started.
+    std::shared_ptr<ShellRecord> shell = std::make_shared<ShellRecord>();
     platform::ScopedMessageBoxResponder responder;
     explicit UtilFixture(const QString& exeName = QStringLiteral("arkelo"));
     ~UtilFixture();

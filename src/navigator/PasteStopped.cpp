@@ -1,0 +1,26 @@
+#include "navigator/PasteStopped.h"
+
+QString PasteStopped::Message() const {
+    switch (why_) {
+        case Why::ClipboardRefused:
+            return QStringLiteral(
+                "The clipboard did not take the text, so nothing more was pasted or typed.\r\n\r\n"
+                "Please try again.");
+        case Why::KeysFailed:
+            return QStringLiteral(
+                "The keystrokes could not be sent, so nothing more was pasted or typed.");
+        case Why::UserNameNotFetched:
+            return QStringLiteral(
+                "The other window did not take the user name from the clipboard in time, so "
+                "the password was not pasted.\r\n\r\nPlease try again.");
+        case Why::PasswordNotFetched:
+            return QStringLiteral(
+                "The other window did not take the password from the clipboard in time, so "
+                "Enter was not pressed.\r\n\r\nPlease try again.");
+    }
+    return {};
+}
+
+QString PasteStopped::Title() {
+    return QStringLiteral("Paste Stopped");
+}

@@ -1,0 +1,200 @@
+// What a click on a node runs: opening an address, pasting into the previous window by the
+// clipboard and keystrokes, logging on there in one step, showing notes.
+#include <QElapsedTimer>
+
+#include "core/LoggedReport.h"
+#include "core/clsUtil.h"
+#include "core/modUtil.h"
+#include "navigator/NodeKey.h"
+#include "navigator/PasteStopped.h"
+#include "navigator/frmTovrinTray.h"
+#include "platform/ui/Timer.h"
+
+namespace {
+
+constexpr int kStepPauseMs = 50;
+// How long the target may take to fetch the text before the sequence gives up.
+constexpr int kFetchTimeOutMs = 2000;
+constexpr int kFetchPollMs = 5;
+
+constexpr qint32 kVkTab = 9;
+constexpr qint32 kVkEnter = 13;
+constexpr qint32 kVkControl = 17;
+constexpr qint32 kVkAlt = 18;
+// The run-time error of a field that the node's key does not have.
+constexpr qint32 kSubscriptOutOfRange = 9;
+
+void stepPause() {
+    platform::PauseAnsweringOthers(kStepPauseMs);
+}
+
+bool isWord(const QString& word, const char* name) {
+    return word.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// Field n of the node's key, counted from 0 with the root and the command word first.
+const QString& field(const NodeCommand& command, int n) {
+    const int index = n - 2;
+    if (index < 0 || index >= command.values.size()) {
+        throw AppError(kSubscriptOutOfRange, QString(), QStringLiteral("Subscript out of range"));
+    }
+    return command.values.at(index);
+}
+
+QString decipher(const QString& encipheredText) {
+    goUtil->setMySeed(modUtil::TickSeed(*goUtil));
+    return goUtil->Decode(encipheredText);
+}
+
+// Lets go of the modifiers still held when a sequence ends early.
+class HeldKeys {
+public:
+    explicit HeldKeys(KeyStrokes& keys) : keys_(keys) {}
+    ~HeldKeys() {
+        for (const qint32 key : held_) {
+            try {
+                keys_.PressKeyVK(key, false, true, false);
+            } catch (const std::exception&) {
+                // Nothing more can be done for a key that cannot be let go.
+            }
+        }
+    }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+    void hold(qint32 key) {
+        keys_.PressKeyVK(key, true, false, false);
+        held_.push_back(key);
+    }
+    void release(qint32 key) {
+        held_.erase(std::remove(held_.begin(), held_.end(), key), held_.end());
+        keys_.PressKeyVK(key, false, true, false);
+    }
+
+private:
+    KeyStrokes& keys_;
+    std::vector<qint32> held_;
+};
+
+}  // namespace
+
+std::unique_ptr<KeyStrokes> frmTovrinTray::NewKeyStrokes() const {
+    std::unique_ptr<KeyStrokes> keys = keyStrokes_ ? keyStrokes_() : nullptr;
+    if (!keys) {
+        throw AppError(kSubscriptOutOfRange, QString(), QStringLiteral("No keystroke object."));
+    }
+    return keys;
+}
+
+void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
+    const QString& word = command.word;
+    const auto place = [this](const QString& text, bool sensitive) {
+        if (!SendTextToClipBoard(text, sensitive)) {
+            throw PasteStopped(PasteStopped::Why::ClipboardRefused);
+        }
+    };
+    const auto keys = [](bool sent) {
+        if (!sent) {
+            throw PasteStopped(PasteStopped::Why::KeysFailed);
+        }
+    };
+    if (isWord(word, "PA_URL")) {
+        goUtil->utShellExecute(hWnd(), QStringLiteral("OPEN"), field(command, 3));
+    } else if (isWord(word, "PA_UserName")) {
+        const platform::TimerHold hold;
+        place(field(command, 3), false);
+        stepPause();
+        keys(SelectAppAndPaste(true, false));
+    } else if (isWord(word, "PA_Password")) {
+        const QString password = decipher(field(command, 3));
+        const platform::TimerHold hold;
+        place(QString(), false);
+        place(password, true);
+        stepPause();
+        keys(SelectAppAndPaste(true, false));
+    } else if (isWord(word, "PA_LOGON")) {
+        const platform::TimerHold hold;
+        stepPause();
+        keys(SelectAppAndPaste(false, false));
+        keys(PressKey(kVkEnter, false, false, false, QString(), false));
+    } else if (isWord(word, "PA_LOGON123")) {
+        const QString userName = field(command, 4);
+        const QString password = decipher(field(command, 5));
+        const platform::TimerHold hold;
+        place(userName, false);
+        stepPause();
+        keys(SelectAppAndPaste(true, false));
+        // The password must not take the user name's place before the target has it.
+        if (!WaitUntilFetched()) {
+            throw PasteStopped(PasteStopped::Why::UserNameNotFetched);
+        }
+        place(QString(), false);
+        place(password, true);
+        stepPause();
+        keys(SelectAppAndPaste(true, true));
+        // Enter would log on with the password field still empty.
+        if (!WaitUntilFetched()) {
+            throw PasteStopped(PasteStopped::Why::PasswordNotFetched);
+        }
+        stepPause();
+        keys(PressKey(kVkEnter, false, false, false, QString(), false));
+    } else if (isWord(word, "PA_Notes")) {
+        stepPause();
+        ShowTxtDataInTempFile(field(command, 3));
+    } else {
+        ApplicationCommand(word, 0);
+    }
+}
+
+bool frmTovrinTray::WaitUntilFetched() {
+    QElapsedTimer waited;
+    waited.start();
+    while (!clipboard_->Fetched()) {
+        if (waited.elapsed() >= kFetchTimeOutMs) {
+            return false;
+        }
+        platform::PauseAnsweringOthers(kFetchPollMs);
+    }
+    return true;
+}
+
+bool frmTovrinTray::SelectAppAndPaste(bool pbPaste, bool pbSkipAltTab) {
+    bool sent = false;
+    loggedReport(ClassName(), "Private Sub SelectAppAndPaste", [&] {
+        const std::unique_ptr<KeyStrokes> keyStrokes = NewKeyStrokes();
+        HeldKeys keys(*keyStrokes);
+        if (!pbSkipAltTab) {
+            keys.hold(kVkAlt);
+            keyStrokes->PressKeyVK(kVkTab, false, false, false);
+            keys.release(kVkAlt);
+        }
+        if (pbPaste) {
+            stepPause();
+            // A fetch counts from the paste on: a clipboard manager copies the text at once.
+            clipboard_->ResetFetched();
+            keys.hold(kVkControl);
+            keyStrokes->PressKey(QStringLiteral("v"), false, false);
+            keys.release(kVkControl);
+            stepPause();
+            keyStrokes->PressKeyVK(kVkTab, false, false, false);
+        }
+        sent = true;
+    });
+    return sent;
+}
+
+bool frmTovrinTray::PressKey(qint32 plKeyCode, bool pbHold, bool pbRelease, bool pbCompatible,
+                             const QString& psText, bool pbDoEvents) {
+    bool sent = false;
+    loggedReport(ClassName(), "Private Sub PressKey", [&] {
+        const std::unique_ptr<KeyStrokes> keyStrokes = NewKeyStrokes();
+        if (plKeyCode != 0) {
+            keyStrokes->PressKeyVK(plKeyCode, pbHold, pbRelease, pbCompatible);
+        }
+        if (!psText.isEmpty()) {
+            keyStrokes->PressString(psText, pbDoEvents);
+        }
+        sent = true;
+    });
+    return sent;
+}

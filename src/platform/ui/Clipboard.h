@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The system clipboard as the Navigator puts text on it for other programs to paste.
+class Clipboard {
+public:
+    Clipboard() = default;
+    virtual ~Clipboard() = default;
+    Clipboard(const Clipboard&) = delete;
+    Clipboard& operator=(const Clipboard&) = delete;
+
+    // Empties it; false when the clipboard refused.
+    virtual bool Clear() = 0;
+    // Puts `text` on it as plain text; `secret` text is marked so that clipboard managers keep no
+    // copy of it. False when the clipboard did not take it.
+    virtual bool SetText(const QString& text, bool secret) = 0;
+    // Whether it still holds the text this object last put there.
+    [[nodiscard]] virtual bool HoldsOwnText() const = 0;
+    // Starts looking afresh for another program fetching the text.
+    virtual void ResetFetched() = 0;
+    // Whether another program has fetched the text since the last reset. Where no other program
+    // can ask (no X display), always.
+    [[nodiscard]] virtual bool Fetched() const = 0;
+};
+
+// The MIME type and value that tell clipboard managers the text is a password.
+inline constexpr const char* kPasswordHintType = "x-kde-passwordManagerHint";
+inline constexpr const char* kPasswordHintSecret = "secret";
+
+}  // namespace platform

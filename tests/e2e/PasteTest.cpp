@@ -1,0 +1,276 @@
+// The built program on a real X display with icewm pastes into another program's log-on window:
+// its tree's "LOG ON 123", "1. User Name", "2. Password" and "3. LOG ON" clicked with the mouse
+// type the account's user name and password into the window the user came from, also when that
+// window reads the clipboard late. Prints how long "LOG ON 123" takes from the click.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTreeView>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "ClientArea.h"
+#include "LoggedOnE2E.h"
+#include "accounts/AccountSectionWriter.h"
+#include "accounts/AccountText.h"
+#include "accounts/AccountTimes.h"
+#include "core/ProgramInfo.h"
+#include "core/clsUtil.h"
+#include "core/modUtil.h"
+#include "navigator/NodeKey.h"
+#include "navigator/TovrinTrayWindow.h"
+
+namespace {
+
+const QString kTarget = QStringLiteral("Paste Target");
+const QString kAccount = QStringLiteral("Bank");
+const QString kAccountUser = QStringLiteral("bank.user@example.org");
+const QString kAccountPassword = QStringLiteral("Pw|9xZ!q");
+
+accounts::PassAcct bankAccount() {
+    const QString date = accounts::AccountDateText(QDateTime::currentDateTime());
+    return {accounts::AccountKeyAt(QDateTime(QDate(2022, 5, 6), QTime(14, 30, 1))),
+            kAccount,
+            QStringLiteral("https://example.org/bank"),
+            kAccountUser,
+            kAccountPassword,
+            QString(),
+            date,
+            date};
+}
+
+// The target program, driven through its standard input and output.
+class Target {
+public:
+    explicit Target(int readDelayMs) {
+        process_.start(QStringLiteral(ARKELO_PASTE_TARGET),
+                       {kTarget, QString::number(readDelayMs)});
+    }
+    ~Target() {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(3000)) {
+            process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+
+    // The next line it prints, empty after `timeoutMs`.
+    QByteArray line(int timeoutMs = 10000) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!process_.canReadLine()) {
+            const int left = timeoutMs - static_cast<int>(waited.elapsed());
+            if (left <= 0 || !process_.waitForReadyRead(left)) {
+                if (!process_.canReadLine()) {
+                    return {};
+                }
+            }
+        }
+        return process_.readLine().trimmed();
+    }
+    bool reset() {
+        process_.write("reset\n");
+        return line() == "reset";
+    }
+
+private:
+    QProcess process_;
+};
+
+struct Submitted {
+    QString first;
+    QString second;
+    qint64 atMs = 0;
+};
+
+std::optional<Submitted> parse(const QByteArray& line) {
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() != 4 || parts[0] != "return") {
+        return std::nullopt;
+    }
+    const auto text = [](const QByteArray& hex) {
+        return hex == "-" ? QString() : QString::fromUtf8(QByteArray::fromHex(hex));
+    };
+    return Submitted{text(parts[1]), text(parts[2]), parts[3].toLongLong()};
+}
+
+// Where the Navigator's tree shows each row: the same window laid out in this program, with the
+// same nodes, fonts and size, never shown on the screen.
+class TreeRows {
+public:
+    TreeRows(const QString& root, const accounts::PassAcct& account, QSize size) {
+        window_.setAttribute(Qt::WA_DontShowOnScreen);
+        window_.accountTree.Start(root);
+        window_.accountTree.AddAccount(account, kClosedFolder);
+        window_.resize(size);
+        window_.show();
+        QCoreApplication::processEvents();
+    }
+
+    // The row's centre in the window; the account's rows once it is expanded when `expanded`.
+    QPoint centre(const QString& text, bool expanded) {
+        auto* view = window_.CommandTree.findChild<QTreeView*>();
+        const QAbstractItemModel* model = view->model();
+        const QModelIndex root = model->index(0, 0);
+        view->expand(root);
+        QModelIndex found;
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            const QModelIndex node = model->index(row, 0, root);
+            if (node.data().toString() == kAccount) {
+                expanded ? view->expand(node) : view->collapse(node);
+                if (text == kAccount) {
+                    found = node;
+                }
+                for (int child = 0; child < model->rowCount(node); ++child) {
+                    const QModelIndex action = model->index(child, 0, node);
+                    if (action.data().toString() == text) {
+                        found = action;
+                    }
+                }
+            }
+        }
+        QCoreApplication::processEvents();
+        if (!found.isValid()) {
+            return {};
+        }
+        return view->viewport()->mapTo(&window_, view->visualRect(found).center());
+    }
+
+private:
+    TovrinTrayWindow window_;
+};
+
+class PasteE2E : public LoggedOnE2E {
+protected:
+    void SetUp() override {
+        LoggedOnE2E::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        storeAccount();
+        startLoggedOn();
+        if (HasFatalFailure()) {
+            return;
+        }
+        home.sendCommand(QStringLiteral("SHOW"));
+        navigator = desktop->waitForWindow(kNavigator, 20000);
+        ASSERT_NE(navigator, 0) << "the Navigator did not show";
+        settledWidth(navigator);
+        rows = std::make_unique<TreeRows>(home.app(), bankAccount(), ClientSize(navigator));
+        // The account's actions come into view.
+        const QPoint account = rows->centre(kAccount, false);
+        ASSERT_FALSE(account.isNull());
+        TrayProbe::Click(ClientOrigin(navigator) + account, kLeftButton, 2);
+        waitFor([] { return false; }, 500);
+    }
+
+    void TearDown() override {
+        target.reset();
+        rows.reset();
+        LoggedOnE2E::TearDown();
+    }
+
+    void storeAccount() {
+        ProgramInfo info;
+        info.exeName = home.app();
+        info.appPath = home.workDir();
+        goUtil = std::make_unique<clsUtil>(home.store(), info);
+        goUtil->setGsAppEXEName(home.app());
+        goUtil->setMySeed(modUtil::TickSeed(*goUtil));
+        const accounts::PassAcct account = bankAccount();
+        accounts::ReplaceAllAccounts(*goUtil, kUser + QStringLiteral("_SECURITY"),
+                                     {{account.Key, accounts::AccountText(account)}});
+        goUtil.reset();
+    }
+
+    void startTarget(int readDelayMs) {
+        target = std::make_unique<Target>(readDelayMs);
+        ASSERT_EQ(target->line(), "ready");
+        targetWindow = desktop->waitForWindow(kTarget, 20000);
+        ASSERT_NE(targetWindow, 0);
+    }
+
+    // The user comes from the target and clicks the node; answers the click's time.
+    qint64 clickFromTarget(const QString& node) {
+        EXPECT_TRUE(target->reset());
+        EXPECT_TRUE(desktop->activate(targetWindow));
+        const QPoint at = ClientOrigin(navigator) + rows->centre(node, true);
+        return ClickAt(at);
+    }
+
+    qint64 navigator = 0;
+    qint64 targetWindow = 0;
+    std::unique_ptr<TreeRows> rows;
+    std::unique_ptr<Target> target;
+};
+
+class LogOn123 : public PasteE2E, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LogOn123, TypesTheUserNameThePasswordAndEnterEveryTime) {
+    startTarget(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    int right = 0;
+    constexpr int kRuns = 100;
+    for (int run = 0; run < kRuns; ++run) {
+        clickFromTarget(QStringLiteral("LOG ON 123"));
+        const std::optional<Submitted> got = parse(target->line(5000));
+        if (got && got->first == kAccountUser && got->second == kAccountPassword) {
+            ++right;
+        } else {
+            ADD_FAILURE() << "run " << run << ": "
+                          << (got ? (got->first + QStringLiteral(" / ") + got->second).toStdString()
+                                  : std::string("no Enter"));
+        }
+    }
+    EXPECT_EQ(right, kRuns);
+}
+
+// At once, a little late, and as late as a slow program.
+INSTANTIATE_TEST_SUITE_P(ReadDelays, LogOn123, ::testing::Values(0, 60, 150));
+
+TEST_F(PasteE2E, TheThreeStepsTypeOneAfterTheOther) {
+    startTarget(0);
+    ASSERT_FALSE(HasFatalFailure());
+    clickFromTarget(QStringLiteral("1. User Name"));
+    waitFor([] { return false; }, 800);
+    ASSERT_TRUE(desktop->activate(targetWindow));
+    // The user name went in and the focus moved on to the second edit.
+    TrayProbe::Click(ClientOrigin(navigator) + rows->centre(QStringLiteral("2. Password"), true),
+                     kLeftButton);
+    waitFor([] { return false; }, 800);
+    ASSERT_TRUE(desktop->activate(targetWindow));
+    TrayProbe::Click(ClientOrigin(navigator) + rows->centre(QStringLiteral("3. LOG ON"), true),
+                     kLeftButton);
+    const std::optional<Submitted> got = parse(target->line(5000));
+    ASSERT_TRUE(got.has_value()) << "no Enter";
+    EXPECT_EQ(got->first, kAccountUser);
+    EXPECT_EQ(got->second, kAccountPassword);
+}
+
+TEST_F(PasteE2E, SpeedOfLogOn123FromTheClick) {
+    startTarget(0);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<qint64> took;
+    for (int run = 0; run < 20; ++run) {
+        const qint64 clicked = clickFromTarget(QStringLiteral("LOG ON 123"));
+        const std::optional<Submitted> got = parse(target->line(5000));
+        ASSERT_TRUE(got.has_value()) << "no Enter in run " << run;
+        took.push_back(got->atMs - clicked);
+    }
+    std::sort(took.begin(), took.end());
+    // A figure to read, not a limit: a slow machine must not fail it.
+    std::printf(
+        "LOG ON 123 from the click to Enter: median %lld ms (fastest %lld, slowest %lld, "
+        "20 runs)\n",
+        static_cast<long long>(took[took.size() / 2]), static_cast<long long>(took.front()),
+        static_cast<long long>(took.back()));
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// What a click on an account's action node types and puts on the clipboard, in order; what stops
+// a sequence; the clear timer; the pop-up's entries; the files that show a text.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "ControlTestSupport.h"
+#include "FormsTestSupport.h"
+#include "TreeTestSupport.h"
+#include "core/clsUtil.h"
+#include "navigator/StandInScreen.h"
+#include "platform/ui/Timer.h"
+
+namespace {
+
+using Log = std::shared_ptr<QStringList>;
+
+// A clipboard that notes every change; it can refuse, and a target can be late or never fetch.
+class NotingClipboard final : public platform::Clipboard {
+public:
+    explicit NotingClipboard(Log log) : log_(std::move(log)) {}
+    bool Clear() override {
+        *log_ << QStringLiteral("clear");
+        own_.clear();
+        return !refuse;
+    }
+    bool SetText(const QString& text, bool secret) override {
+        if (refuse) {
+            return false;
+        }
+        *log_ << (secret ? QStringLiteral("secret ") : QStringLiteral("plain ")) + text;
+        own_ = text;
+        return true;
+    }
+    [[nodiscard]] bool HoldsOwnText() const override { return !own_.isEmpty() && !replaced; }
+    void ResetFetched() override {}
+    [[nodiscard]] bool Fetched() const override { return fetches; }
+
+    bool refuse = false;
+    bool fetches = true;
+    bool replaced = false;
+
+private:
+    Log log_;
+    QString own_;
+};
+
+class NotingKeys final : public KeyStrokes {
+public:
+    explicit NotingKeys(Log log) : log_(std::move(log)) {}
+    void PressKeyVK(qint32 key, bool hold, bool release, bool /*compatible*/) override {
+        *log_ << (hold      ? QStringLiteral("down ")
+                  : release ? QStringLiteral("up ")
+                            : QStringLiteral("key ")) +
+                     QString::number(key);
+    }
+    void PressKey(const QString& key, bool /*hold*/, bool /*release*/) override {
+        *log_ << QStringLiteral("key ") + key;
+    }
+    void PressString(const QString& text, bool /*doEvents*/) override {
+        *log_ << QStringLiteral("type ") + text;
+    }
+
+private:
+    Log log_;
+};
+
+class NodeActions : public AccountTreeTest {
+protected:
+    void SetUp() override {
+        AccountTreeTest::SetUp();
+        qputenv("TMPDIR", tmp.path().toUtf8());
+        store(accountNamed(QStringLiteral("Bank"), 1));
+        store(accountNamed(QStringLiteral("Mail"), 2));
+        logOn();
+        auto clip = std::make_unique<NotingClipboard>(log);
+        clipboard = clip.get();
+        tray().SetClipboard(std::move(clip));
+        tray().SetKeyStrokesFactory([log = log] { return std::make_unique<NotingKeys>(log); });
+    }
+    void TearDown() override { qunsetenv("TMPDIR"); }
+
+    void run(const QString& action) { click(accountNode(QStringLiteral("Bank"), action)); }
+    int stoppedBoxes() const { return boxesTitled(QStringLiteral("Paste Stopped")); }
+
+    QTemporaryDir tmp;
+    Log log = std::make_shared<QStringList>();
+    NotingClipboard* clipboard = nullptr;
+};
+
+TEST_F(NodeActions, EachActionTypesItsSequence) {
+    const QString user = QStringLiteral("user1");
+    const QString password = QStringLiteral("Pw!1secret");
+    const QStringList altTab = {QStringLiteral("down 18"), QStringLiteral("key 9"),
+                                QStringLiteral("up 18")};
+    const QStringList paste = {QStringLiteral("down 17"), QStringLiteral("key v"),
+                               QStringLiteral("up 17"), QStringLiteral("key 9")};
+    struct Case {
+        QString action;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("LOG ON 123"),
+         QStringList{QStringLiteral("plain ") + user} + altTab + paste +
+             QStringList{QStringLiteral("clear"), QStringLiteral("secret ") + password} + paste +
+             QStringList{QStringLiteral("key 13")}},
+        {QStringLiteral("1. User Name"),
+         QStringList{QStringLiteral("plain ") + user} + altTab + paste},
+        {QStringLiteral("2. Password"),
+         QStringList{QStringLiteral("clear"), QStringLiteral("secret ") + password} + altTab +
+             paste},
+        {QStringLiteral("3. LOG ON"), altTab + QStringList{QStringLiteral("key 13")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        log->clear();
+        run(c.action);
+        EXPECT_EQ(*log, c.expected);
+    }
+    EXPECT_EQ(stoppedBoxes(), 0);
+}
+
+TEST_F(NodeActions, NoTimerTicksBetweenTheKeysOfASequence) {
+    platform::Timer ticker([log = log] { *log << QStringLiteral("tick"); });
+    ticker.SetInterval(5);
+    ticker.SetEnabled(true);
+    QTest::qWait(20);
+    log->clear();
+    run(QStringLiteral("LOG ON 123"));
+    ASSERT_FALSE(log->isEmpty());
+    EXPECT_FALSE(log->contains(QStringLiteral("tick")))
+        << log->join(QLatin1Char(',')).toStdString();
+    // The held-back tick comes once the sequence is over.
+    QTest::qWait(30);
+    EXPECT_TRUE(log->contains(QStringLiteral("tick")));
+}
+
+TEST_F(NodeActions, AClipboardThatRefusesStopsTheSequenceAndTellsTheUser) {
+    clipboard->refuse = true;
+    for (const QString& action : {QStringLiteral("LOG ON 123"), QStringLiteral("1. User Name"),
+                                  QStringLiteral("2. Password")}) {
+        SCOPED_TRACE(action.toStdString());
+        log->clear();
+        const int before = stoppedBoxes();
+        run(action);
+        EXPECT_FALSE(log->contains(QStringLiteral("key v"))) << "stale text pasted";
+        EXPECT_FALSE(log->contains(QStringLiteral("key 13"))) << "stale text submitted";
+        EXPECT_FALSE(log->contains(QStringLiteral("down 18")));
+        EXPECT_EQ(stoppedBoxes(), before + 1);
+    }
+}
+
+TEST_F(NodeActions, ATargetThatNeverFetchesTheUserNameGetsNoPassword) {
+    clipboard->fetches = false;
+    run(QStringLiteral("LOG ON 123"));
+    EXPECT_FALSE(log->contains(QStringLiteral("secret Pw!1secret")));
+    EXPECT_EQ(log->count(QStringLiteral("key v")), 1);
+    EXPECT_FALSE(log->contains(QStringLiteral("key 13")));
+    EXPECT_EQ(stoppedBoxes(), 1);
+}
+
+TEST_F(NodeActions, TheClearTimerEmptiesOnlyOurOwnPassword) {
+    tray().Timer_ClearClip().SetInterval(1000);
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced);
+        run(QStringLiteral("2. Password"));
+        ASSERT_TRUE(tray().Timer_ClearClip().Enabled());
+        clipboard->replaced = replaced;
+        log->clear();
+        EXPECT_TRUE(waitUntil([&] { return !tray().Timer_ClearClip().Enabled(); }));
+        EXPECT_EQ(log->contains(QStringLiteral("clear")), !replaced);
+        EXPECT_FALSE(tray().Timer_SpinMe().Enabled());
+        clipboard->replaced = false;
+    }
+}
+
+TEST_F(NodeActions, LockingClearsAPasswordLeftOnTheClipboard) {
+    run(QStringLiteral("2. Password"));
+    log->clear();
+    tray().SetIsLocked(true);
+    EXPECT_EQ(*log, QStringList{QStringLiteral("clear")});
+    EXPECT_FALSE(tray().Timer_ClearClip().Enabled());
+    tray().SetIsLocked(false);
+}
+
+TEST_F(NodeActions, EditAndChangePasswordActOnTheAccountRightClicked) {
+    const QString mailKey = accountNode(QStringLiteral("Mail")).Tag();
+    auto& screen = static_cast<StandInScreen&>(tray().PassAccounts());
+    for (const char* entry : {"mnuEditPAAccount", "mnuChangePassPAAccount"}) {
+        SCOPED_TRACE(entry);
+        const qsizetype before = screen.Calls().size();
+        // Bank is selected; the menu is opened on Mail.
+        click(accountNode(QStringLiteral("Bank")));
+        WindowDriver driver(QStringLiteral("mnuPOPPA"), [&](QWidget& w) {
+            for (QAction* action : static_cast<QMenu&>(w).actions()) {
+                if (action->objectName() == QLatin1String(entry)) {
+                    w.close();
+                    action->trigger();
+                    return;
+                }
+            }
+            w.close();
+        });
+        click(accountNode(QStringLiteral("Mail"), QStringLiteral("1. User Name")), Qt::RightButton);
+        QTest::qWait(50);
+        QStringList expected = {QStringLiteral("UnSelectAll"),
+                                QStringLiteral("SelectThisAccount ") + mailKey,
+                                QStringLiteral("EditPassAcct")};
+        if (QLatin1String(entry) == QLatin1String("mnuChangePassPAAccount")) {
+            expected << QStringLiteral("ChangePassword 5");
+        }
+        EXPECT_EQ(screen.Calls().mid(before), expected);
+    }
+}
+
+TEST_F(NodeActions, AShownTextLivesInAPrivateFileThatGoesAfterTheViewerReadIt) {
+    tray().ShowTxtDataInTempFile(QStringLiteral("Pw!1secret"));
+    const QDir folder(tmp.path() + QStringLiteral("/arkelo-view-") + QString::number(::getuid()));
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder.path()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    const QStringList files = folder.entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].startsWith(QStringLiteral("temp_")) && files[0].endsWith(".txt"));
+    const QString path = folder.filePath(files[0]);
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // A slow viewer: the file waits for it, then goes once it has read it.
+    QTest::qWait(1500);
+    ASSERT_TRUE(QFileInfo::exists(path)) << "removed before the viewer came";
+    {
+        QFile viewer(path);
+        ASSERT_TRUE(viewer.open(QIODevice::ReadOnly));
+        EXPECT_EQ(viewer.readAll(), QByteArray("Pw!1secret"));
+    }
+    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(path); }));
+}
+
+TEST_F(NodeActions, AGeneratedPasswordGoesOnTheClipboardAsSecret) {
+    EXPECT_EQ(window().cboPassLen.count(), 46);
+    EXPECT_EQ(window().cboPassLen.currentText(), QStringLiteral("5"));
+    window().chkViewPass.setChecked(false);
+    window().cmdGenPass.click();
+    ASSERT_EQ(log->size(), 2);
+    EXPECT_EQ(log->at(0), QStringLiteral("clear"));
+    EXPECT_TRUE(log->at(1).startsWith(QStringLiteral("secret ")));
+    EXPECT_EQ(log->at(1).size(), QStringLiteral("secret ").size() + 5);
+    EXPECT_TRUE(tray().Timer_ClearClip().Enabled());
+    window().cmdClearClip.click();
+    EXPECT_FALSE(tray().Timer_ClearClip().Enabled());
+}
+
+}  // namespace
