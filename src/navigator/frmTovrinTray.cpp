@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QStyle>
 
+#include "admin/frmAdmin.h"
 #include "admin/frmPreferences.h"
 #include "core/CorruptData.h"
 #include "core/LoggedReport.h"
@@ -48,8 +49,7 @@ frmTovrinTray::frmTovrinTray(std::function<void()> endProgram)
       preferences_(std::make_unique<frmPreferences>()),
       passAccounts_(std::make_unique<StandInScreen>(QStringLiteral("frmPassAccounts"),
                                                     QStringLiteral("Password Accounts"))),
-      admin_(std::make_unique<StandInScreen>(QStringLiteral("frmAdmin"),
-                                             QStringLiteral("Administration Screen"))) {
+      admin_(std::make_unique<frmAdmin>()) {
     timerMsg_.SetInterval(500);
     timerSpinMe_.SetInterval(200);
     timerClearClip_.SetInterval(10000);
@@ -75,6 +75,8 @@ std::unique_ptr<QWidget> frmTovrinTray::CreateWindow() {
     window->setWindowIcon(window->imgList.Icon(1));
     window->move(platform::TwipsToPixelsX(3450), platform::TwipsToPixelsY(585));
     ConnectCommandTree(*window);
+    QObject::connect(&window->mnuAdmin, &QAction::triggered, window.get(),
+                     [this] { ApplicationCommand(QStringLiteral("Admin"), 0); });
     return window;
 }
 
