@@ -250,7 +250,8 @@ void frmAdmin::EnableUser(bool pbEnable, const QString& psCaption) {
         mbEscapeCloses = pbEnable;
         QWidget& focus = pbEnable ? static_cast<QWidget&>(window->txtFirstName)
                                   : static_cast<QWidget&>(window->lvwUsers);
-        if (focus.isVisible() && focus.isEnabled()) {
+        // Set before the window shows, the focus is where it lands when it does.
+        if (!focus.isHidden() && focus.isEnabled()) {
             focus.setFocus();
         }
         window->cmdOK.setEnabled(!pbEnable);
