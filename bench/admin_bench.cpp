@@ -102,7 +102,7 @@ QTemporaryDir& folder() {
 // The filled store, made once in a child process.
 const QString& filledStore() {
     static const QString path = [] {
-        const QString file = folder().path() + QStringLiteral("/filled.sqlite");
+        QString file = folder().path() + QStringLiteral("/filled.sqlite");
         MakeInChildProcess(file, fill);
         return file;
     }();
@@ -111,7 +111,7 @@ const QString& filledStore() {
 
 // A copy of the filled store that a benchmark may change.
 QString copyOfStore(const QString& name) {
-    const QString path = folder().path() + QLatin1Char('/') + name + QStringLiteral(".sqlite");
+    QString path = folder().path() + QLatin1Char('/') + name + QStringLiteral(".sqlite");
     QFile::remove(path);
     QFile::copy(filledStore(), path);
     return path;

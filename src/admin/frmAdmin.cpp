@@ -3,6 +3,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <array>
+#include <utility>
+
 #include "admin/AdminWaitCursor.h"
 #include "admin/LoggedOnUser.h"
 #include "admin/frmAdminWindow.h"
@@ -302,16 +305,14 @@ void frmAdmin::SaveUser() {
 bool frmAdmin::isValidUser(const UserInfo& user, QString& psMess, int /*plMode*/) {
     bool valid = false;
     loggedReport(ClassName(), "Private Function isValidUser", [&] {
-        const struct {
-            const QString& value;
-            const char* complaint;
-        } fields[] = {{user.FirstName, "Invalid First Name!"},
-                      {user.LastName, "Invalid Last Name!"},
-                      {user.Password, "Invalid Password!"}};
+        const std::array<std::pair<const QString*, const char*>, 3> fields = {
+            {{&user.FirstName, "Invalid First Name!"},
+             {&user.LastName, "Invalid Last Name!"},
+             {&user.Password, "Invalid Password!"}}};
         bool failed = false;
-        for (const auto& field : fields) {
-            if (TrimBlanks(field.value).isEmpty()) {
-                psMess += kCrLf + QString::fromLatin1(field.complaint);
+        for (const auto& [value, complaint] : fields) {
+            if (TrimBlanks(*value).isEmpty()) {
+                psMess += kCrLf + QString::fromLatin1(complaint);
                 failed = true;
             }
         }

@@ -120,9 +120,9 @@ void frmAdmin::SaveAllUsers() {
     if (!goUtil || window == nullptr) {
         return;
     }
-    platform::ReportList& list = window->lvwUsers;
     std::vector<UserInfo> users;
     {
+        platform::ReportList& list = window->lvwUsers;
         platform::SettingsStore::Transaction group(goUtil->store());
         RemoveDeletedUsers();
         list.SetSortKey(0);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include <unistd.h>
 
@@ -90,17 +91,19 @@ void moveIntoPlace(const QString& from, const QString& to, bool replace) {
     }
 }
 
-}  // namespace
-
-QString Text(const SettingsStore& store, const QString& app, const QString& keyPath) {
+// The file's text in pieces, one for the start and one per section, so that a large store is
+// never held twice over.
+void forEachPiece(const SettingsStore& store, const QString& app, const QString& keyPath,
+                  const std::function<void(const QString&)>& take) {
     QStringList sections = store.GetAllSections(app);
     std::stable_sort(sections.begin(), sections.end(), [](const QString& a, const QString& b) {
         return a.toCaseFolded() < b.toCaseFolded();
     });
-    QString out = QStringLiteral("Windows Registry Editor Version 5.00") + kCrLf + kCrLf;
-    out += QLatin1Char('[') + keyPath + QLatin1Char(']') + kCrLf + kCrLf;
+    take(QStringLiteral("Windows Registry Editor Version 5.00") + kCrLf + kCrLf + QLatin1Char('[') +
+         keyPath + QLatin1Char(']') + kCrLf + kCrLf);
     for (const QString& section : sections) {
-        out += QLatin1Char('[') + keyPath + QLatin1Char('\\') + section + QLatin1Char(']') + kCrLf;
+        QString out =
+            QLatin1Char('[') + keyPath + QLatin1Char('\\') + section + QLatin1Char(']') + kCrLf;
         store.ForEachEntry(app, section, [&out](const StoredEntry& entry) {
             if (needsHex(entry.value)) {
                 appendHexValue(out, entry.key, entry.value);
@@ -110,17 +113,27 @@ QString Text(const SettingsStore& store, const QString& app, const QString& keyP
             return true;
         });
         out += kCrLf;
+        take(out);
     }
+}
+
+QByteArray utf16le(const QString& text) {
+    QByteArray bytes;
+    bytes.resize(text.size() * 2);
+    qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data());
+    return bytes;
+}
+
+}  // namespace
+
+QString Text(const SettingsStore& store, const QString& app, const QString& keyPath) {
+    QString out;
+    forEachPiece(store, app, keyPath, [&out](const QString& piece) { out += piece; });
     return out;
 }
 
 QByteArray Bytes(const QString& text) {
-    QByteArray bytes;
-    bytes.resize(2 + text.size() * 2);
-    bytes[0] = static_cast<char>(0xFF);
-    bytes[1] = static_cast<char>(0xFE);
-    qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data() + 2);
-    return bytes;
+    return QByteArray("\xFF\xFE", 2) + utf16le(text);
 }
 
 void Write(const SettingsStore& store, const QString& app, const QString& keyPath,
@@ -129,7 +142,6 @@ void Write(const SettingsStore& store, const QString& app, const QString& keyPat
     if (!replaceExisting && target.exists()) {
         throw writeError(filePath, QStringLiteral("the file exists already"));
     }
-    const QByteArray bytes = Bytes(Text(store, app, keyPath));
 
     // Created 0600 and exclusively by QTemporaryFile, in the target's folder so that the final
     // rename stays on one file system.
@@ -138,7 +150,12 @@ void Write(const SettingsStore& store, const QString& app, const QString& keyPat
     if (!temp.open()) {
         throw writeError(filePath, temp.errorString());
     }
-    if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0) {
+    bool written = temp.write(QByteArray("\xFF\xFE", 2)) == 2;
+    forEachPiece(store, app, keyPath, [&](const QString& piece) {
+        const QByteArray bytes = utf16le(piece);
+        written = written && temp.write(bytes) == bytes.size();
+    });
+    if (!written || !temp.flush() || ::fsync(temp.handle()) != 0) {
         throw writeError(filePath, temp.errorString());
     }
     const QString tempPath = temp.fileName();

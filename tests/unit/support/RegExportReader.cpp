@@ -68,10 +68,10 @@ RegExportFile parse(const QByteArray& bytes) {
         throw Failure{QStringLiteral("the last line has no line end")};
     }
     QStringList lines = text.left(text.size() - 2).split(QStringLiteral("\r\n"));
-    for (const QString& line : lines) {
-        if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n'))) {
-            throw Failure{QStringLiteral("a line end other than CR LF")};
-        }
+    if (std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+            return line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n'));
+        })) {
+        throw Failure{QStringLiteral("a line end other than CR LF")};
     }
     if (lines.size() < 2 || lines[0] != QStringLiteral("Windows Registry Editor Version 5.00") ||
         !lines[1].isEmpty()) {
