@@ -143,21 +143,45 @@ TEST_F(AdminScreenTest, EscapeClosesTheEditorThenTheScreen) {
 }
 
 TEST_F(AdminScreenTest, AFailedSaveKeepsTheScreenOpenAndStoresNothing) {
+    // A user's write after the removal fails, then (that trigger still in place) the removal's.
+    const struct {
+        const char* section;
+        const char* key;
+    } failures[] = {{"cal_general", "user_last_name"}, {"users", "keyset"}};
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.section);
+        open();
+        removeRow(kBea);
+        edit(kAnn, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("n3w"));
+        const QStringList before = storedData();
+        failWritesOf(temp.path(), QString::fromLatin1(failure.section),
+                     QString::fromLatin1(failure.key));
+        click("cmdOK");
+        EXPECT_TRUE(admin.IsLoaded());
+        EXPECT_EQ(titles().last(), QStringLiteral("Oops!"));
+        EXPECT_TRUE(prompts().last().startsWith(QStringLiteral("The changes could not be saved!")));
+        EXPECT_EQ(storedData(), before);
+        EXPECT_EQ(navigatorPassword(), QStringLiteral("pw-ann"));
+        EXPECT_EQ((*tray)->loadTreeCalls, 0);
+        // What was held is still there for another try.
+        EXPECT_TRUE(list().FindRow(kBea).IsNull());
+        EXPECT_TRUE(rows().contains(QStringLiteral("ann|A|B|n3w")));
+        admin.Unload();
+    }
+}
+
+TEST_F(AdminScreenTest, AUserWhoseStoredNameIsMissingKeepsTheirOwnSections) {
+    goUtil->utAddUserAccount(QStringLiteral("eve"));
+    temp.store->SaveSetting(kAdminApp, QStringLiteral("eve_GENERAL"),
+                            QStringLiteral("User_FIRST_NAME"), QStringLiteral("Eve"));
     open();
-    removeRow(kBea);
-    edit(kAnn, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("n3w"));
-    const QStringList before = storedData();
-    failWritesOf(temp.path(), QStringLiteral("cal_general"), QStringLiteral("user_last_name"));
+    edit(QStringLiteral("eve"), QStringLiteral("Eve"), QStringLiteral("Adams"),
+         QStringLiteral("pw-eve"));
     click("cmdOK");
-    EXPECT_TRUE(admin.IsLoaded());
-    EXPECT_EQ(titles().last(), QStringLiteral("Oops!"));
-    EXPECT_TRUE(prompts().last().startsWith(QStringLiteral("The changes could not be saved!")));
-    EXPECT_EQ(storedData(), before);
-    EXPECT_EQ(navigatorPassword(), QStringLiteral("pw-ann"));
-    EXPECT_EQ((*tray)->loadTreeCalls, 0);
-    // What was held is still there for another try.
-    EXPECT_TRUE(list().FindRow(kBea).IsNull());
-    EXPECT_TRUE(rows().contains(QStringLiteral("ann|A|B|n3w")));
+    EXPECT_FALSE(admin.IsLoaded());
+    EXPECT_EQ(secure(QStringLiteral("eve"), QStringLiteral("PASSWORD")), QStringLiteral("pw-eve"));
+    EXPECT_TRUE(temp.store->GetAllSettings(kAdminApp, QStringLiteral("_SECURITY")).empty());
+    EXPECT_TRUE(temp.store->GetAllSettings(kAdminApp, QStringLiteral("_GENERAL")).empty());
 }
 
 TEST_F(AdminScreenTest, AUserWithoutAStoredPasswordDoesNotStopTheSave) {
