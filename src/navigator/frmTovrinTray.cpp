@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QStyle>
 
+#include "admin/frmAdmin.h"
 #include "admin/frmPreferences.h"
 #include "core/CorruptData.h"
 #include "core/LoggedReport.h"
@@ -51,8 +52,7 @@ frmTovrinTray::frmTovrinTray(std::function<void()> endProgram)
       preferences_(std::make_unique<frmPreferences>()),
       passAccounts_(std::make_unique<StandInScreen>(QStringLiteral("frmPassAccounts"),
                                                     QStringLiteral("Password Accounts"))),
-      admin_(std::make_unique<StandInScreen>(QStringLiteral("frmAdmin"),
-                                             QStringLiteral("Administration Screen"))) {
+      admin_(std::make_unique<frmAdmin>()) {
     timerMsg_.SetInterval(500);
     timerSpinMe_.SetInterval(200);
     timerClearClip_.SetInterval(10000);

@@ -18,6 +18,7 @@
 #include "platform/ui/TreeView.h"
 
 class AppError;
+class frmAdmin;
 class frmLogOn;
 struct NodeCommand;
 class frmPreferences;
@@ -111,7 +112,7 @@ public:
     [[nodiscard]] TovrinTrayIcon* TrayIcon() const { return trayIcon_.get(); }
     // The "Preferences" screen's one instance.
     [[nodiscard]] frmPreferences& Preferences() const { return *preferences_; }
-    // The "Password Accounts" and "Administration Screen" windows, stand-ins for now.
+    // The "Password Accounts" window, a stand-in for now, and the "Administration Screen".
     [[nodiscard]] platform::Form& PassAccounts() const;
     [[nodiscard]] platform::Form& Admin() const;
 
@@ -203,7 +204,7 @@ private:
     std::unique_ptr<TovrinTrayIcon> trayIcon_;
     std::unique_ptr<frmPreferences> preferences_;
     std::unique_ptr<StandInScreen> passAccounts_;
-    std::unique_ptr<StandInScreen> admin_;
+    std::unique_ptr<frmAdmin> admin_;
 
     // ---- Clipboard and keystrokes ----
     // False when the call was dropped (the clipboard routine was busy) or the clipboard did not

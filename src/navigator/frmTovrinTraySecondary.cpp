@@ -1,4 +1,5 @@
 // The secondary windows: opening them by their command word, modelessly or modally.
+#include "admin/frmAdmin.h"
 #include "admin/frmPreferences.h"
 #include "core/LoggedReport.h"
 #include "core/SecondaryScreen.h"
@@ -47,7 +48,8 @@ platform::Form* frmTovrinTray::SecondaryWindow(const QString& psCommand) {
         return preferences_.get();
     }
     if (isCommand(psCommand, "Admin")) {
-        return admin_.get();
+        // The menu entry was set for the user logged on at the start; another may be now.
+        return frmAdmin::LoggedOnUserIsAdmin(true) ? admin_.get() : nullptr;
     }
     return nullptr;
 }

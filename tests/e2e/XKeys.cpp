@@ -39,6 +39,10 @@ unsigned long keysymFor(XKeyboard::Key k) {
             return XK_Escape;
         case XKeyboard::Key::BackSpace:
             return XK_BackSpace;
+        case XKeyboard::Key::Down:
+            return XK_Down;
+        case XKeyboard::Key::Delete:
+            return XK_Delete;
     }
     return NoSymbol;
 }

@@ -19,7 +19,7 @@ class XKeyboard {
     };
 
 public:
-    enum class Key { Tab, Return, Escape, BackSpace };
+    enum class Key { Tab, Return, Escape, BackSpace, Down, Delete };
 
     // Null when the display cannot be reached or has no XTest.
     static std::unique_ptr<XKeyboard> Open();

@@ -9,6 +9,7 @@
 #include "NavigatorTestSupport.h"
 #include "admin/frmPreferences.h"
 #include "core/SecondaryScreen.h"
+#include "core/modUtil.h"
 #include "navigator/StandInScreen.h"
 
 namespace {
@@ -47,6 +48,36 @@ TEST_F(ManualHeartbeat, ACommandWordOpensItsWindowWhateverItsLetterCase) {
     }
 }
 
+TEST_F(ManualHeartbeat, TheAdministrationScreenOpensOnlyForTheAdministrator) {
+    modUtil::SaveCryptSetting(kApp, QStringLiteral("ann_SECURITY"), QStringLiteral("IS_ADMIN"),
+                              QStringLiteral("False"));
+    const int before = boxesTitled(QStringLiteral("Admin User Only!"));
+    tray().SetMinInactive(4);
+    EXPECT_TRUE(tray().ApplicationCommand(QStringLiteral("Admin"), 0));
+    EXPECT_FALSE(tray().Admin().IsLoaded());
+    EXPECT_EQ(boxesTitled(QStringLiteral("Admin User Only!")), before + 1);
+    EXPECT_EQ(tray().MinInactive(), 0);
+}
+
+TEST_F(ManualHeartbeat, TheAdministrationScreenKeepsTheProtocol) {
+    tray().HideMe();
+    tray().SetActivateForm(QString());
+    tray().ApplicationCommand(QStringLiteral("Admin"), 0);
+    platform::Form& admin = tray().Admin();
+    EXPECT_EQ(admin.Caption(), QStringLiteral("Administration Screen"));
+    EXPECT_EQ(tray().ActivateForm(), admin.Caption()) << "asks to be brought forward";
+    tray().SetMinInactive(3);
+    control<QPushButton>(*admin.Window(), "cmdCancel").click();
+    EXPECT_FALSE(admin.IsLoaded());
+    EXPECT_EQ(tray().MinInactive(), 0);
+    EXPECT_TRUE(tray().Visible()) << "the Navigator comes back when the window closes";
+    EXPECT_FALSE(f.store()
+                     .GetSetting(kApp, QStringLiteral("ann_FORM_POSN"),
+                                 QStringLiteral("frmAdminAdministration Screen _Top"))
+                     .isEmpty())
+        << "the placement is saved";
+}
+
 TEST_F(ManualHeartbeat, ScreensNotBuiltYetSaySoAndKeepTheProtocol) {
     struct StandIn {
         const char* command;
@@ -55,7 +86,6 @@ TEST_F(ManualHeartbeat, ScreensNotBuiltYetSaySoAndKeepTheProtocol) {
     };
     const std::vector<StandIn> standIns = {
         {"PasswordAccounts", tray().PassAccounts(), "Password Accounts"},
-        {"Admin", tray().Admin(), "Administration Screen"},
     };
     for (const StandIn& s : standIns) {
         SCOPED_TRACE(s.title);
@@ -83,7 +113,7 @@ TEST_F(ManualHeartbeat, AWindowOpenedModallyLeavesTheNavigatorAloneWhenItCloses)
     tray().HideMe();
     const WindowDriver close(QStringLiteral("frmAdmin"), [&](QWidget& w) {
         EXPECT_TRUE(dynamic_cast<SecondaryScreen&>(tray().Admin()).IAmModal());
-        control<QPushButton>(w, "cmdClose").click();
+        control<QPushButton>(w, "cmdCancel").click();
     });
     tray().SetMinInactive(3);
     EXPECT_TRUE(tray().ApplicationCommand(QStringLiteral("Admin"), 1));

@@ -69,6 +69,9 @@ bool NavigatorStart::waitUntil(const std::function<bool()>& done) {
 
 void ManualHeartbeat::SetUp() {
     addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+    // As the first user of a real start is: the "Administration Screen" opens for her.
+    modUtil::SaveCryptSetting(kApp, QStringLiteral("ann_SECURITY"), QStringLiteral("IS_ADMIN"),
+                              QStringLiteral("True"));
     auto driver = answerLogOn(QStringLiteral("ann"), QStringLiteral("pw1"));
     load();
     ASSERT_EQ(tray().UserName(), QStringLiteral("ann"));

@@ -1,0 +1,180 @@
+// The "Administration Screen" and its whole-store buttons over 50 users of 200 accounts each
+// (10,000 accounts), on Qt's offscreen platform: the screen's load from the store to the filled
+// list with a fresh utility object (nothing remembered of the sections), the export of the whole
+// store to a registry export file, and the deletion of the whole application.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+#include "ChildProcessFile.h"
+#include "accounts/AccountText.h"
+#include "accounts/AccountTimes.h"
+#include "admin/frmAdmin.h"
+#include "core/clsUtil.h"
+#include "core/modUtil.h"
+#include "platform/store/RegistryExport.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ReportList.h"
+
+namespace {
+
+const QString kApp = QStringLiteral("arkelo");
+constexpr int kUsers = 50;
+constexpr int kAccountsEach = 200;
+
+accounts::PassAcct account(int i) {
+    static const QDateTime first(QDate(2021, 3, 4), QTime(9, 0, 0));
+    QString note = QStringLiteral("Security questions and their answers.\r\n");
+    while (note.size() < 300) {
+        note += QStringLiteral("Renewal date, support number and the recovery codes. ");
+    }
+    note.truncate(300);
+    const QString date = accounts::AccountDateText(first);
+    return {accounts::AccountKeyAt(first.addSecs(i)),
+            QStringLiteral("Account number %1").arg(i),
+            QStringLiteral("https://example.org/login/%1").arg(i),
+            QStringLiteral("user.%1@example.org").arg(i),
+            QStringLiteral("Xq7!pR2#vL9$wM4&tK%1").arg(i % 10),
+            note,
+            date,
+            date};
+}
+
+QString userName(int u) {
+    return QStringLiteral("user%1").arg(u, 2, 10, QLatin1Char('0'));
+}
+
+struct Installation {
+    platform::SettingsStore store;
+    explicit Installation(const QString& path) : store(path) {
+        goUtil =
+            std::make_unique<clsUtil>(store, ProgramInfo{kApp, QFileInfo(path).absolutePath()});
+        goUtil->setGsAppEXEName(kApp);
+        goUtil->setGsMainAppEXEName(kApp);
+    }
+    ~Installation() { goUtil.reset(); }
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+};
+
+void fill(const QString& path) {
+    Installation inst(path);
+    for (int u = 0; u < kUsers; ++u) {
+        const QString user = userName(u);
+        const QString security = user + QStringLiteral("_SECURITY");
+        modUtil::SaveCryptSetting(kApp, security, QStringLiteral("USER_NAME"), user);
+        modUtil::SaveCryptSetting(kApp, security, QStringLiteral("PASSWORD"),
+                                  QStringLiteral("pw-") + user);
+        goUtil->utAddUserAccount(user);
+        const QString general = user + QStringLiteral("_GENERAL");
+        inst.store.SaveSetting(kApp, general, QStringLiteral("User_FIRST_NAME"), user);
+        inst.store.SaveSetting(kApp, general, QStringLiteral("User_LAST_NAME"), user);
+        for (const char* key : {"IS_ADMIN", "LOGON_HINT_ENABLED", "LOGON_HINT_Q", "LOGON_HINT_A",
+                                "PASS_SPCL_CHARS", "PASS_LEN", "CLEAR_CLIP_SEC", "LOCK_APP_MIN"}) {
+            modUtil::SaveCryptSetting(kApp, security, QString::fromLatin1(key),
+                                      QStringLiteral("05"));
+        }
+        platform::SettingsStore::Transaction tx(inst.store);
+        for (int i = 0; i < kAccountsEach; ++i) {
+            const accounts::PassAcct a = account(i);
+            inst.store.SaveSetting(
+                kApp, security,
+                goUtil->Encode(modUtil::PaddedKeyName(accounts::AccountKeyName(a.Key))),
+                goUtil->Encode(accounts::AccountText(a)));
+        }
+        tx.commit();
+    }
+}
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The filled store, made once in a child process.
+const QString& filledStore() {
+    static const QString path = [] {
+        QString file = folder().path() + QStringLiteral("/filled.sqlite");
+        MakeInChildProcess(file, fill);
+        return file;
+    }();
+    return path;
+}
+
+// A copy of the filled store that a benchmark may change.
+QString copyOfStore(const QString& name) {
+    QString path = folder().path() + QLatin1Char('/') + name + QStringLiteral(".sqlite");
+    QFile::remove(path);
+    QFile::copy(filledStore(), path);
+    return path;
+}
+
+void BM_AdminScreenLoad(benchmark::State& state) {
+    const platform::ScopedMessageBoxResponder boxes(
+        [](const platform::MessageBoxRequest&) { return platform::MsgAnswer::OK; });
+    const QString path = copyOfStore(QStringLiteral("load"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto inst = std::make_unique<Installation>(path);
+        frmAdmin admin;
+        state.ResumeTiming();
+        admin.Load();
+        state.PauseTiming();
+        const auto* list =
+            admin.Window()->findChild<platform::ReportList*>(QStringLiteral("lvwUsers"));
+        if (list == nullptr || list->RowCount() != kUsers) {
+            state.SkipWithError("the list does not hold every user");
+        }
+        admin.Unload();
+        inst.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AdminScreenLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportAll(benchmark::State& state) {
+    const Installation inst(copyOfStore(QStringLiteral("export")));
+    const QString file = folder().path() + QStringLiteral("/all.reg");
+    for (auto _ : state) {
+        platform::RegistryExport::Write(
+            inst.store, kApp, QStringLiteral("HKEY_CURRENT_USER\\Software\\Arkelo\\") + kApp, file,
+            true);
+    }
+    state.counters["FileMB"] = static_cast<double>(QFileInfo(file).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ExportAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DeleteAll(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<platform::SettingsStore>(copyOfStore(QStringLiteral("del")));
+        state.ResumeTiming();
+        store->DeleteApplication(kApp);
+        state.PauseTiming();
+        if (!store->GetAllSections(kApp).isEmpty()) {
+            state.SkipWithError("something of the application is left");
+        }
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeleteAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

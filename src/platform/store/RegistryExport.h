@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+class SettingsStore;
+
+// A registry export file ("Windows Registry Editor Version 5.00") of one application's whole
+// tree in the store: the application key `keyPath` first, then one key per section (sections
+// ordered ignoring case, values in the store's order). Values are written as stored; one holding
+// a carriage return, a line feed or a NUL is written as hex(1): its UTF-16LE bytes with the
+// terminating NUL, in lines of at most 80 characters continued by "\".
+namespace RegistryExport {
+
+// The file's text, with CR LF line ends.
+QString Text(const SettingsStore& store, const QString& app, const QString& keyPath);
+// The text as the file holds it: UTF-16LE after a byte-order mark.
+QByteArray Bytes(const QString& text);
+
+// Writes the export to `filePath`: into a private (0600) temporary file beside it, flushed to
+// the disk, that takes the name only once it is complete. An existing file of that name is
+// replaced only when `replaceExisting` is set. Failures raise an AppError and leave no file
+// behind; an existing file then stays as it was.
+void Write(const SettingsStore& store, const QString& app, const QString& keyPath,
+           const QString& filePath, bool replaceExisting);
+
+}  // namespace RegistryExport
+}  // namespace platform

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "RegExportReader.h"
+#include "TestSupport.h"
+#include "platform/error/AppError.h"
+#include "platform/store/RegistryExport.h"
+
+namespace {
+
+namespace RegistryExport = platform::RegistryExport;
+
+const QString kApp = QStringLiteral("arkelo");
+const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Arkelo\\arkelo");
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void expectSame(const RegExportFile& actual, const RegExportFile& expected) {
+    ASSERT_EQ(actual.keys.size(), expected.keys.size());
+    for (size_t k = 0; k < expected.keys.size(); ++k) {
+        EXPECT_EQ(actual.keys[k].path, expected.keys[k].path);
+        ASSERT_EQ(actual.keys[k].values.size(), expected.keys[k].values.size())
+            << expected.keys[k].path.toStdString();
+        for (size_t v = 0; v < expected.keys[k].values.size(); ++v) {
+            EXPECT_EQ(actual.keys[k].values[v], expected.keys[k].values[v])
+                << expected.keys[k].path.toStdString() << " #" << v;
+        }
+    }
+}
+
+class RegistryExportTest : public ::testing::Test {
+protected:
+    void save(const QString& section, const QString& key, const QString& value) {
+        store.SaveSetting(kApp, section, key, value);
+    }
+    // What a reader of the written file finds, compared with the store.
+    void expectFileMatchesStore(const QString& path) {
+        const QByteArray bytes = readAll(path);
+        QString error;
+        const auto file = ReadRegExport(bytes, &error);
+        ASSERT_TRUE(file.has_value()) << error.toStdString();
+        expectSame(*file, ExpectedRegExport(store, kApp, kKey));
+    }
+    [[nodiscard]] QStringList folderEntries() const {
+        return QDir(folder.path())
+            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    TempStore temp;
+    platform::SettingsStore& store = *temp.store;
+    QTemporaryDir folder;
+};
+
+TEST_F(RegistryExportTest, EveryKindOfValueReadsBackAsStored) {
+    // Sections created out of order and in mixed case; keys in an order of their own.
+    save(QStringLiteral("users"), QStringLiteral("KeySet"), QStringLiteral("ann|bea"));
+    save(QStringLiteral("bea_GENERAL"), QStringLiteral("z"), QStringLiteral("last"));
+    save(QStringLiteral("bea_GENERAL"), QStringLiteral("a"), QStringLiteral("first"));
+    save(QStringLiteral("ANN_security"), QStringLiteral("PASSWORD\u00DE\u00F1AA"),
+         QStringLiteral("\u00A0\u00B6\u00D1 cipher text"));
+    save(QStringLiteral("Dir"), QStringLiteral("INSTALL_DIR"), QStringLiteral("C:\\Program \"x\""));
+    const struct {
+        const char* key;
+        QString value;
+    } values[] = {
+        {"empty", QString()},
+        {"quote \" and back\\slash", QStringLiteral("\\\"\\\\\"")},
+        {"crlf", QStringLiteral("line one\r\nline two")},
+        {"lone lf", QStringLiteral("\n")},
+        {"lone cr", QStringLiteral("a\rb")},
+        {"nul", QString(QChar(0)) + QStringLiteral("x") + QChar(0)},
+        {"beyond the basic plane", QStringLiteral("\U0001F512 lock")},
+        {"long notes", QStringLiteral("notes\r\n").repeated(60)},
+        {"blanks", QStringLiteral("  both ends  ")},
+    };
+    for (const auto& c : values) {
+        save(QStringLiteral("MSG"), QString::fromUtf8(c.key), c.value);
+    }
+    store.SaveSetting(kApp, QStringLiteral("empty section"), QStringLiteral("k"), QString());
+    store.DeleteSetting(kApp, QStringLiteral("empty section"), QStringLiteral("k"));
+    // Another application's sections stay out.
+    store.SaveSetting(QStringLiteral("other"), QStringLiteral("MSG"), QStringLiteral("k"),
+                      QStringLiteral("v"));
+
+    const QString path = folder.filePath(QStringLiteral("all.reg"));
+    RegistryExport::Write(store, kApp, kKey, path, false);
+    expectFileMatchesStore(path);
+
+    const auto file = ReadRegExport(readAll(path));
+    ASSERT_TRUE(file.has_value());
+    QStringList order;
+    for (const RegExportKey& key : file->keys) {
+        order.append(key.path.mid(kKey.size()));
+    }
+    EXPECT_EQ(order, (QStringList{QString(), QStringLiteral("\\ANN_security"),
+                                  QStringLiteral("\\bea_GENERAL"), QStringLiteral("\\Dir"),
+                                  QStringLiteral("\\empty section"), QStringLiteral("\\MSG"),
+                                  QStringLiteral("\\users")}));
+}
+
+TEST_F(RegistryExportTest, TheTextHasTheRegistryEditorsLayout) {
+    save(QStringLiteral("S"), QStringLiteral("k\"1"), QStringLiteral("v\\1"));
+    save(QStringLiteral("S"), QStringLiteral("two"), QStringLiteral("a\nb"));
+    const QString text = RegistryExport::Text(store, kApp, QStringLiteral("HKEY_CURRENT_USER\\A"));
+    EXPECT_EQ(text, QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                   "[HKEY_CURRENT_USER\\A]\r\n\r\n"
+                                   "[HKEY_CURRENT_USER\\A\\S]\r\n"
+                                   "\"k\\\"1\"=\"v\\\\1\"\r\n"
+                                   "\"two\"=hex(1):61,00,0a,00,62,00,00,00\r\n\r\n"));
+    const QByteArray bytes = RegistryExport::Bytes(QStringLiteral("W\u00DE"));
+    EXPECT_EQ(bytes, QByteArray::fromHex("fffe5700de00"));
+}
+
+TEST_F(RegistryExportTest, LongHexValuesWrapAtEightyColumns) {
+    save(QStringLiteral("S"), QStringLiteral("notes"), QStringLiteral("x\r\n").repeated(40));
+    const QStringList lines = RegistryExport::Text(store, kApp, kKey).split(QStringLiteral("\r\n"));
+    int continued = 0;
+    for (const QString& line : lines) {
+        EXPECT_LE(line.size(), 80) << line.toStdString();
+        continued += line.endsWith(QLatin1Char('\\')) && !line.startsWith(QLatin1Char('[')) ? 1 : 0;
+    }
+    EXPECT_GT(continued, 3);
+}
+
+TEST_F(RegistryExportTest, TheFileIsPrivateAndNoTemporaryFileStays) {
+    save(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+    const QString path = folder.filePath(QStringLiteral("x.reg"));
+    const mode_t before = ::umask(0);
+    RegistryExport::Write(store, kApp, kKey, path, false);
+    ::umask(before);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("x.reg")});
+}
+
+TEST_F(RegistryExportTest, AnExistingFileIsReplacedOnlyWhenAsked) {
+    save(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+    const QString path = folder.filePath(QStringLiteral("old.reg"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("keep me");
+        old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                           QFileDevice::ReadOther);
+    }
+    EXPECT_THROW(RegistryExport::Write(store, kApp, kKey, path, false), AppError);
+    EXPECT_EQ(readAll(path), QByteArray("keep me"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("old.reg")});
+
+    RegistryExport::Write(store, kApp, kKey, path, true);
+    expectFileMatchesStore(path);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("old.reg")});
+}
+
+TEST_F(RegistryExportTest, AFailedWriteLeavesNothingBehind) {
+    save(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+    const QString missing = folder.filePath(QStringLiteral("no such folder/x.reg"));
+    EXPECT_THROW(RegistryExport::Write(store, kApp, kKey, missing, false), AppError);
+
+    const QString locked = folder.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (::geteuid() != 0) {
+        EXPECT_THROW(
+            RegistryExport::Write(store, kApp, kKey, locked + QStringLiteral("/x.reg"), false),
+            AppError);
+        EXPECT_TRUE(QDir(locked).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+    QFile::setPermissions(locked,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(folderEntries(), QStringList());
+}
+
+}  // namespace
