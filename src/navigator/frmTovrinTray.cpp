@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QStyle>
 
+#include "accounts/frmPassAccounts.h"
 #include "admin/frmPreferences.h"
 #include "core/CorruptData.h"
 #include "core/LoggedReport.h"
@@ -46,8 +47,7 @@ frmTovrinTray::frmTovrinTray(std::function<void()> endProgram)
       timerSpinMe_([this] { Timer_SpinMe_Timer(); }),
       timerClearClip_([] {}),
       preferences_(std::make_unique<frmPreferences>()),
-      passAccounts_(std::make_unique<StandInScreen>(QStringLiteral("frmPassAccounts"),
-                                                    QStringLiteral("Password Accounts"))),
+      passAccounts_(std::make_unique<frmPassAccounts>()),
       admin_(std::make_unique<StandInScreen>(QStringLiteral("frmAdmin"),
                                              QStringLiteral("Administration Screen"))) {
     timerMsg_.SetInterval(500);

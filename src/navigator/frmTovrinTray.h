@@ -20,6 +20,7 @@ class frmLogOn;
 struct NodeCommand;
 class frmPreferences;
 class StandInScreen;
+class frmPassAccounts;
 class TovrinTrayWindow;
 
 // The Navigator: the program's always-loaded main window, and the session every other window
@@ -93,15 +94,18 @@ public:
     [[nodiscard]] TovrinTrayIcon* TrayIcon() const { return trayIcon_.get(); }
     // The "Preferences" screen's one instance.
     [[nodiscard]] frmPreferences& Preferences() const { return *preferences_; }
-    // The "Password Accounts" and "Administration Screen" windows, stand-ins for now.
-    [[nodiscard]] platform::Form& PassAccounts() const;
+    // The "Password Accounts" screen's one instance.
+    [[nodiscard]] frmPassAccounts& PassAccounts() const;
+    // The "Administration Screen" window, a stand-in for now.
     [[nodiscard]] platform::Form& Admin() const;
 
     // Set once the program was ended, possibly before its event loop ran.
     [[nodiscard]] bool Ended() const { return mbEnded; }
 
     // ---- Account tree (frmTovrinTrayTree.cpp) ----
-    void SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag = false);
+    void SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag = false) override;
+    [[nodiscard]] QString SelectedNodeTag() const override;
+    QString GetAndShowChangePassword(qint32 plMaxLenNewPass, const QString& psOldPassword) override;
     // The Find button's search.
     void SearchForPA();
     // The account Key of the node that the tree's pop-up menu was last opened on, for its
@@ -184,7 +188,7 @@ private:
     platform::Timer timerClearClip_;
     std::unique_ptr<TovrinTrayIcon> trayIcon_;
     std::unique_ptr<frmPreferences> preferences_;
-    std::unique_ptr<StandInScreen> passAccounts_;
+    std::unique_ptr<frmPassAccounts> passAccounts_;
     std::unique_ptr<StandInScreen> admin_;
 
     // ---- Account tree (frmTovrinTrayTree.cpp) ----

@@ -1,4 +1,5 @@
 // The secondary windows: opening them by their command word, modelessly or modally.
+#include "accounts/frmPassAccounts.h"
 #include "admin/frmPreferences.h"
 #include "core/LoggedReport.h"
 #include "core/SecondaryScreen.h"
@@ -31,7 +32,7 @@ void bringForward(const platform::Form& form) {
 
 }  // namespace
 
-platform::Form& frmTovrinTray::PassAccounts() const {
+frmPassAccounts& frmTovrinTray::PassAccounts() const {
     return *passAccounts_;
 }
 
@@ -86,4 +87,15 @@ bool frmTovrinTray::LoadAppForm(platform::Form& poForm, int piShowMode) {
         }
     });
     return false;
+}
+
+QString frmTovrinTray::GetAndShowChangePassword(qint32 plMaxLenNewPass,
+                                                const QString& psOldPassword) {
+    Q_UNUSED(psOldPassword)
+    QString newPassword;
+    loggedReport(ClassName(), "Public Function GetAndShowChangePassword", [&] {
+        // Not shown yet: the Navigator has no way to show a text file so far.
+        newPassword = goUtil->GetRandomPass(plMaxLenNewPass);
+    });
+    return newPassword;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "NavigatorTestSupport.h"
+#include "accounts/frmPassAccounts.h"
 #include "admin/frmPreferences.h"
 #include "core/SecondaryScreen.h"
 #include "navigator/StandInScreen.h"
@@ -54,7 +55,6 @@ TEST_F(ManualHeartbeat, ScreensNotBuiltYetSaySoAndKeepTheProtocol) {
         const char* title;
     };
     const std::vector<StandIn> standIns = {
-        {"PasswordAccounts", tray().PassAccounts(), "Password Accounts"},
         {"Admin", tray().Admin(), "Administration Screen"},
     };
     for (const StandIn& s : standIns) {
@@ -77,6 +77,27 @@ TEST_F(ManualHeartbeat, ScreensNotBuiltYetSaySoAndKeepTheProtocol) {
                                  s.form.Name() + caption + QStringLiteral(" _Top"));
         EXPECT_FALSE(placement.isEmpty()) << "the placement is saved";
     }
+}
+
+TEST_F(ManualHeartbeat, ThePasswordAccountsScreenKeepsTheProtocol) {
+    tray().HideMe();
+    tray().SetActivateForm(QString());
+    tray().ApplicationCommand(QStringLiteral("PasswordAccounts"), 0);
+    frmPassAccounts& screen = tray().PassAccounts();
+    ASSERT_TRUE(screen.IsLoaded());
+    EXPECT_EQ(screen.Caption(), QStringLiteral("Password Accounts"));
+    EXPECT_EQ(tray().ActivateForm(), screen.Caption()) << "asks to be brought forward";
+
+    tray().SetMinInactive(3);
+    control<QPushButton>(*screen.Window(), "cmdCancel").click();
+    EXPECT_FALSE(screen.IsLoaded());
+    EXPECT_EQ(tray().MinInactive(), 0);
+    EXPECT_TRUE(tray().Visible()) << "the Navigator comes back when the window closes";
+    EXPECT_FALSE(f.store()
+                     .GetSetting(kApp, QStringLiteral("ann_FORM_POSN"),
+                                 QStringLiteral("frmPassAccountsPassword Accounts _Top"))
+                     .isEmpty())
+        << "the placement is saved";
 }
 
 TEST_F(ManualHeartbeat, AWindowOpenedModallyLeavesTheNavigatorAloneWhenItCloses) {
