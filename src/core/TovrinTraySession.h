@@ -34,6 +34,15 @@ public:
     virtual void PosTovrinTray(bool pbFlagMaxHeight) = 0;
     // Rebuilds the account tree; false when an account or the whole load failed.
     virtual bool LoadTree() = 0;
+    // Selects the first tree node whose Tag equals the text (`pbUseTag`) or whose text holds it,
+    // ignoring case; nothing when none does.
+    virtual void SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag) = 0;
+    // The Tag of the tree's selected node: an account Key, or empty.
+    [[nodiscard]] virtual QString SelectedNodeTag() const = 0;
+    // A new random password of that length, once the old and the new one were shown; empty
+    // after a failure.
+    virtual QString GetAndShowChangePassword(qint32 plMaxLenNewPass,
+                                             const QString& psOldPassword) = 0;
     // Opens a secondary window by its command word; 0 modeless, 1 modal.
     virtual bool ApplicationCommand(const QString& psCommand, int piShowMode) = 0;
 

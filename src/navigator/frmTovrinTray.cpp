@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QStyle>
 
+#include "accounts/frmPassAccounts.h"
 #include "admin/frmAdmin.h"
 #include "admin/frmPreferences.h"
 #include "core/CorruptData.h"
@@ -12,7 +13,6 @@
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
 #include "navigator/KeyBoardFactory.h"
-#include "navigator/StandInScreen.h"
 #include "navigator/TempDataFile.h"
 #include "navigator/TovrinTrayIcon.h"
 #include "navigator/TovrinTrayWindow.h"
@@ -50,8 +50,7 @@ frmTovrinTray::frmTovrinTray(std::function<void()> endProgram)
       timerSpinMe_([this] { Timer_SpinMe_Timer(); }),
       timerClearClip_([this] { Timer_ClearClip_Timer(); }),
       preferences_(std::make_unique<frmPreferences>()),
-      passAccounts_(std::make_unique<StandInScreen>(QStringLiteral("frmPassAccounts"),
-                                                    QStringLiteral("Password Accounts"))),
+      passAccounts_(std::make_unique<frmPassAccounts>()),
       admin_(std::make_unique<frmAdmin>()) {
     timerMsg_.SetInterval(500);
     timerSpinMe_.SetInterval(200);

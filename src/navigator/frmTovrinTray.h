@@ -22,7 +22,7 @@ class frmAdmin;
 class frmLogOn;
 struct NodeCommand;
 class frmPreferences;
-class StandInScreen;
+class frmPassAccounts;
 class TempDataFileRemover;
 class TovrinTrayWindow;
 
@@ -90,7 +90,7 @@ public:
     void LoadControls();
     // Generated passwords (frmTovrinTrayButtons.cpp).
     void GetRandomPassToClip(qint32 plMaxLen);
-    QString GetAndShowChangePassword(qint32 plMaxLenNewPass, const QString& psOldPassword);
+    QString GetAndShowChangePassword(qint32 plMaxLenNewPass, const QString& psOldPassword) override;
     void ShowTxtDataInTempFile(const QString& psData);
 
     // ---- Clipboard and keystrokes (frmTovrinTrayClipboard.cpp, frmTovrinTrayPaste.cpp) ----
@@ -112,15 +112,17 @@ public:
     [[nodiscard]] TovrinTrayIcon* TrayIcon() const { return trayIcon_.get(); }
     // The "Preferences" screen's one instance.
     [[nodiscard]] frmPreferences& Preferences() const { return *preferences_; }
-    // The "Password Accounts" window, a stand-in for now, and the "Administration Screen".
-    [[nodiscard]] platform::Form& PassAccounts() const;
+    // The "Password Accounts" screen's one instance.
+    [[nodiscard]] frmPassAccounts& PassAccounts() const;
+    // The "Administration Screen"'s one instance.
     [[nodiscard]] platform::Form& Admin() const;
 
     // Set once the program was ended, possibly before its event loop ran.
     [[nodiscard]] bool Ended() const { return mbEnded; }
 
     // ---- Account tree (frmTovrinTrayTree.cpp) ----
-    void SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag = false);
+    void SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag = false) override;
+    [[nodiscard]] QString SelectedNodeTag() const override;
     // The Find button's search.
     void SearchForPA();
     // The account Key of the node that the tree's pop-up menu was last opened on, for its
@@ -203,7 +205,7 @@ private:
     platform::Timer timerClearClip_;
     std::unique_ptr<TovrinTrayIcon> trayIcon_;
     std::unique_ptr<frmPreferences> preferences_;
-    std::unique_ptr<StandInScreen> passAccounts_;
+    std::unique_ptr<frmPassAccounts> passAccounts_;
     std::unique_ptr<frmAdmin> admin_;
 
     // ---- Clipboard and keystrokes ----

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QPushButton>
 
+#include "accounts/frmPassAccounts.h"
 #include "core/LoggedReport.h"
-#include "core/PassAccountsScreen.h"
 #include "core/clsUtil.h"
 #include "navigator/TempDataFile.h"
 #include "navigator/TovrinTrayWindow.h"
@@ -159,9 +159,9 @@ void frmTovrinTray::mnuAboutApplication_Click() {
 void frmTovrinTray::mnuAddPAAccount_Click() {
     loggedReport(ClassName(), "Private Sub mnuAddPAAccount_Click", [&] {
         ApplicationCommand(QStringLiteral("PasswordAccounts"), 0);
-        if (auto* screen = dynamic_cast<PassAccountsScreen*>(&PassAccounts())) {
-            screen->UnSelectAll();
-            screen->AddPassAcct();
+        if (PassAccounts().IsLoaded()) {
+            PassAccounts().UnSelectAll();
+            PassAccounts().AddPassAcct();
         }
     });
 }
@@ -172,15 +172,15 @@ void frmTovrinTray::EditPopPAAccount(bool pbChangePassword, const char* psHeadin
         const QString key = msPopPAAccountKey;
         const qint32 length = pbChangePassword ? ChosenPassLen() : 0;
         ApplicationCommand(QStringLiteral("PasswordAccounts"), 0);
-        auto* screen = dynamic_cast<PassAccountsScreen*>(&PassAccounts());
-        if (screen == nullptr || key.isEmpty()) {
+        frmPassAccounts& screen = PassAccounts();
+        if (!screen.IsLoaded() || key.isEmpty()) {
             return;
         }
-        screen->UnSelectAll();
-        screen->SelectThisAccount(key);
-        screen->EditPassAcct();
+        screen.UnSelectAll();
+        screen.SelectThisAccount(key);
+        screen.EditPassAcct();
         if (pbChangePassword) {
-            screen->ChangePassword(length);
+            screen.ChangePassword(length);
         }
     });
 }

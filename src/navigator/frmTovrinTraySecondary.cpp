@@ -1,10 +1,10 @@
 // The secondary windows: opening them by their command word, modelessly or modally.
+#include "accounts/frmPassAccounts.h"
 #include "admin/frmAdmin.h"
 #include "admin/frmPreferences.h"
 #include "core/LoggedReport.h"
 #include "core/SecondaryScreen.h"
 #include "core/clsUtil.h"
-#include "navigator/StandInScreen.h"
 #include "navigator/frmTovrinTray.h"
 #include "platform/x11/OwnWindowsOnly.h"
 
@@ -32,7 +32,7 @@ void bringForward(const platform::Form& form) {
 
 }  // namespace
 
-platform::Form& frmTovrinTray::PassAccounts() const {
+frmPassAccounts& frmTovrinTray::PassAccounts() const {
     return *passAccounts_;
 }
 

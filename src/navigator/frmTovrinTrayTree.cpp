@@ -308,3 +308,12 @@ void frmTovrinTray::SilentSearchSelectPA(const QString& psSearchText, bool pbUse
         });
     });
 }
+
+QString frmTovrinTray::SelectedNodeTag() const {
+    const TovrinTrayWindow* window = ui();
+    if (window == nullptr) {
+        return {};
+    }
+    const platform::TreeNode selected = window->CommandTree.SelectedItem();
+    return selected.IsNull() ? QString() : selected.Tag();
+}

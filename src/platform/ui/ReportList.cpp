@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/ui/ControlErrors.h"
@@ -241,14 +242,24 @@ ListItem ReportList::rowOf(const QTreeWidgetItem* item) const {
 }
 
 ListItem ReportList::AddRow(const QString& key, const QString& text) {
+    return AddRow(key, QStringList{text});
+}
+
+ListItem ReportList::AddRow(const QString& key, const QStringList& columns) {
     if (!key.isEmpty() && keys_.contains(key)) {
         ControlError::RaiseKeyNotUnique(objectName(), key);
+    }
+    if (columns.size() > std::max(columnCount_, 1)) {
+        ControlError::RaiseIndexOutOfBounds(objectName(), static_cast<int>(columns.size()) - 1);
     }
     const quint64 id = nextId_++;
     auto row = std::make_unique<RowItem>(*this);
     row->setData(0, kIdRole, id);
     row->setData(0, kKeyRole, key);
-    row->setText(0, text);
+    // Filled before the view knows the row: no change to report for each column.
+    for (int column = 0; column < columns.size(); ++column) {
+        row->setText(column, columns.at(column));
+    }
     QTreeWidgetItem* added = row.get();
     view_->addTopLevelItem(row.release());
     items_.insert(id, added);
@@ -304,6 +315,18 @@ void ReportList::ClearRows() {
     view_->clear();
 }
 
+void ReportList::SetAllSelected(bool selected) {
+    if (selected && RowCount() > 0) {
+        // The whole range in one change, the current row left alone.
+        const QItemSelection all(view_->model()->index(0, 0),
+                                 view_->model()->index(RowCount() - 1, 0));
+        view_->selectionModel()->select(all,
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    } else if (!selected) {
+        view_->selectionModel()->clearSelection();
+    }
+}
+
 std::vector<ListItem> ReportList::SelectedRows() const {
     std::vector<ListItem> rows;
     for (int i = 0; i < RowCount(); ++i) {
@@ -344,6 +367,15 @@ void ReportList::SetSortKey(int key) {
 void ReportList::SetSorted(bool sorted) {
     sorted_ = sorted;
     view_->header()->setSortIndicatorShown(sorted);
+    applySort();
+}
+
+void ReportList::SortBy(int key, platform::SortOrder order) {
+    requireColumn(key + 1);
+    sortKey_ = key;
+    sortOrder_ = order;
+    sorted_ = true;
+    view_->header()->setSortIndicatorShown(true);
     applySort();
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QtGlobal>
@@ -80,6 +81,9 @@ public:
     // A key already in the list raises an AppError and adds nothing. While sorting is on, the
     // row takes its place in the order.
     ListItem AddRow(const QString& key, const QString& text);
+    // The same with the row text and its sub-items at once: `columns` holds the row text first;
+    // missing sub-items stay empty.
+    ListItem AddRow(const QString& key, const QStringList& columns);
     [[nodiscard]] int RowCount() const { return static_cast<int>(items_.size()); }
     // Rows in display order from 1; a number outside raises an AppError.
     [[nodiscard]] ListItem Row(int index) const;
@@ -89,6 +93,8 @@ public:
     // A key without a row raises an AppError.
     void RemoveRow(const QString& key);
     void ClearRows();
+    // Marks or unmarks every row; the current row stays where it is.
+    void SetAllSelected(bool selected);
     // The marked rows in display order.
     [[nodiscard]] std::vector<ListItem> SelectedRows() const;
 
@@ -104,6 +110,8 @@ public:
     void SetSortKey(int key);
     [[nodiscard]] bool Sorted() const { return sorted_; }
     void SetSorted(bool sorted);
+    // Sort key and order together, sorting on, with one sort.
+    void SortBy(int key, platform::SortOrder order);
 
 Q_SIGNALS:
     void ItemClick(const platform::ListItem& row);

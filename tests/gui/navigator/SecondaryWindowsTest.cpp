@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "NavigatorTestSupport.h"
+#include "accounts/frmPassAccounts.h"
 #include "admin/frmPreferences.h"
 #include "core/SecondaryScreen.h"
 #include "core/modUtil.h"
-#include "navigator/StandInScreen.h"
 
 namespace {
 
@@ -78,35 +78,25 @@ TEST_F(ManualHeartbeat, TheAdministrationScreenKeepsTheProtocol) {
         << "the placement is saved";
 }
 
-TEST_F(ManualHeartbeat, ScreensNotBuiltYetSaySoAndKeepTheProtocol) {
-    struct StandIn {
-        const char* command;
-        platform::Form& form;
-        const char* title;
-    };
-    const std::vector<StandIn> standIns = {
-        {"PasswordAccounts", tray().PassAccounts(), "Password Accounts"},
-    };
-    for (const StandIn& s : standIns) {
-        SCOPED_TRACE(s.title);
-        tray().HideMe();
-        tray().SetActivateForm(QString());
-        tray().ApplicationCommand(QString::fromLatin1(s.command), 0);
-        const QString caption = s.form.Caption();
-        EXPECT_EQ(caption, QString::fromLatin1(s.title) + StandInScreen::CaptionSuffix());
-        EXPECT_TRUE(caption.contains(QStringLiteral("not built yet")));
-        EXPECT_EQ(tray().ActivateForm(), caption) << "asks to be brought forward";
+TEST_F(ManualHeartbeat, ThePasswordAccountsScreenKeepsTheProtocol) {
+    tray().HideMe();
+    tray().SetActivateForm(QString());
+    tray().ApplicationCommand(QStringLiteral("PasswordAccounts"), 0);
+    frmPassAccounts& screen = tray().PassAccounts();
+    ASSERT_TRUE(screen.IsLoaded());
+    EXPECT_EQ(screen.Caption(), QStringLiteral("Password Accounts"));
+    EXPECT_EQ(tray().ActivateForm(), screen.Caption()) << "asks to be brought forward";
 
-        tray().SetMinInactive(3);
-        control<QPushButton>(*s.form.Window(), "cmdClose").click();
-        EXPECT_FALSE(s.form.IsLoaded());
-        EXPECT_EQ(tray().MinInactive(), 0);
-        EXPECT_TRUE(tray().Visible()) << "the Navigator comes back when the window closes";
-        const QString placement =
-            f.store().GetSetting(kApp, QStringLiteral("ann_FORM_POSN"),
-                                 s.form.Name() + caption + QStringLiteral(" _Top"));
-        EXPECT_FALSE(placement.isEmpty()) << "the placement is saved";
-    }
+    tray().SetMinInactive(3);
+    control<QPushButton>(*screen.Window(), "cmdCancel").click();
+    EXPECT_FALSE(screen.IsLoaded());
+    EXPECT_EQ(tray().MinInactive(), 0);
+    EXPECT_TRUE(tray().Visible()) << "the Navigator comes back when the window closes";
+    EXPECT_FALSE(f.store()
+                     .GetSetting(kApp, QStringLiteral("ann_FORM_POSN"),
+                                 QStringLiteral("frmPassAccountsPassword Accounts _Top"))
+                     .isEmpty())
+        << "the placement is saved";
 }
 
 TEST_F(ManualHeartbeat, AWindowOpenedModallyLeavesTheNavigatorAloneWhenItCloses) {

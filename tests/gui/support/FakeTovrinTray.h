@@ -65,6 +65,15 @@ public:
         ++loadTreeCalls;
         return true;
     }
+    void SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag) override {
+        searches.push_back({psSearchText, pbUseTag});
+    }
+    [[nodiscard]] QString SelectedNodeTag() const override { return selectedNodeTag; }
+    QString GetAndShowChangePassword(qint32 plMaxLenNewPass,
+                                     const QString& psOldPassword) override {
+        changePasswordCalls.push_back({plMaxLenNewPass, psOldPassword});
+        return changedPassword;
+    }
     bool ApplicationCommand(const QString& psCommand, int piShowMode) override {
         commands.push_back({psCommand, piShowMode});
         return true;
@@ -85,6 +94,10 @@ public:
     std::vector<std::pair<bool, bool>> showMeCalls;
     std::vector<bool> posCalls;
     int loadTreeCalls = 0;
+    std::vector<std::pair<QString, bool>> searches;
+    QString selectedNodeTag;
+    std::vector<std::pair<qint32, QString>> changePasswordCalls;
+    QString changedPassword;
     std::vector<std::pair<QString, int>> commands;
     Window window;
     platform::Timer clearClip{[] {}};

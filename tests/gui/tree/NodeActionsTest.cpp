@@ -14,8 +14,9 @@
 #include "ControlTestSupport.h"
 #include "FormsTestSupport.h"
 #include "TreeTestSupport.h"
+#include "accounts/frmPassAccounts.h"
+#include "accounts/frmPassAccountsWindow.h"
 #include "core/clsUtil.h"
-#include "navigator/StandInScreen.h"
 #include "platform/ui/Timer.h"
 
 namespace {
@@ -191,11 +192,10 @@ TEST_F(NodeActions, LockingClearsAPasswordLeftOnTheClipboard) {
 }
 
 TEST_F(NodeActions, EditAndChangePasswordActOnTheAccountRightClicked) {
-    const QString mailKey = accountNode(QStringLiteral("Mail")).Tag();
-    auto& screen = static_cast<StandInScreen&>(tray().PassAccounts());
+    const QString password = QStringLiteral("Pw!2secret");
     for (const char* entry : {"mnuEditPAAccount", "mnuChangePassPAAccount"}) {
         SCOPED_TRACE(entry);
-        const qsizetype before = screen.Calls().size();
+        const bool change = QLatin1String(entry) == QLatin1String("mnuChangePassPAAccount");
         // Bank is selected; the menu is opened on Mail.
         click(accountNode(QStringLiteral("Bank")));
         WindowDriver driver(QStringLiteral("mnuPOPPA"), [&](QWidget& w) {
@@ -210,13 +210,18 @@ TEST_F(NodeActions, EditAndChangePasswordActOnTheAccountRightClicked) {
         });
         click(accountNode(QStringLiteral("Mail"), QStringLiteral("1. User Name")), Qt::RightButton);
         QTest::qWait(50);
-        QStringList expected = {QStringLiteral("UnSelectAll"),
-                                QStringLiteral("SelectThisAccount ") + mailKey,
-                                QStringLiteral("EditPassAcct")};
-        if (QLatin1String(entry) == QLatin1String("mnuChangePassPAAccount")) {
-            expected << QStringLiteral("ChangePassword 5");
+        frmPassAccounts& screen = tray().PassAccounts();
+        ASSERT_TRUE(screen.IsLoaded());
+        ASSERT_NE(screen.ui(), nullptr);
+        EXPECT_EQ(screen.ui()->txtName.text(), QStringLiteral("Mail")) << "the editor is on Mail";
+        const QString typed = screen.ui()->txtPassword.text();
+        if (change) {
+            EXPECT_EQ(typed.size(), 5) << "a new password of the chosen length";
+            EXPECT_NE(typed, password);
+        } else {
+            EXPECT_EQ(typed, password);
         }
-        EXPECT_EQ(screen.Calls().mid(before), expected);
+        screen.Unload();
     }
 }
 

@@ -1,0 +1,120 @@
+// The screen's reading and writing of the store: the list filled from every stored account,
+// and every stored account replaced by the list.
+#include "accounts/AccountLoad.h"
+#include "accounts/AccountSectionReader.h"
+#include "accounts/AccountSectionWriter.h"
+#include "accounts/AccountText.h"
+#include "accounts/PasswordCipher.h"
+#include "accounts/frmPassAccounts.h"
+#include "accounts/frmPassAccountsWindow.h"
+#include "core/CorruptData.h"
+#include "core/LoggedReport.h"
+#include "core/TovrinTraySession.h"
+#include "core/clsUtil.h"
+
+#include <algorithm>
+
+namespace {
+
+QString securitySection() {
+    return goTovrinTray->UserName() + QStringLiteral("_SECURITY");
+}
+
+const QString kSaveFailed = QStringLiteral(
+    "The password accounts could not be saved. Nothing was changed in the store: every account "
+    "is stored as it was before, and your changes are still on the screen.");
+
+}  // namespace
+
+void frmPassAccounts::GetAllAccounts() {
+    try {
+        if (!goUtil || !goTovrinTray || ui() == nullptr) {
+            return;
+        }
+        accounts::AccountLoad load(accounts::PasswordEncipherer(*goUtil));
+        accounts::ReadAccountSection(*goUtil, securitySection(),
+                                     [&](const QString& accountText, const QString& keyName) {
+                                         AddPAItemToLvw(load, accountText, keyName);
+                                     });
+    } catch (const AppError& e) {
+        CorruptData::ReportLoadError(*goTovrinTray, CurrentExeName(), e);
+    } catch (const std::exception& e) {
+        CorruptData::ReportLoadError(*goTovrinTray, CurrentExeName(), AppError::fromStd(e));
+    }
+}
+
+void frmPassAccounts::AddPAItemToLvw(accounts::AccountLoad& load, const QString& psAccountText,
+                                     const QString& psKeyName) {
+    try {
+        if (const accounts::PassAcct* account = load.add(psAccountText, psKeyName)) {
+            addRow(*account);
+        }
+        return;
+    } catch (const AppError& e) {
+        logReport(e, ClassName(), "Private Sub AddPAItemToLvw");
+    } catch (const std::exception& e) {
+        logReport(AppError::fromStd(e), ClassName(), "Private Sub AddPAItemToLvw");
+    }
+    // Not shown, but not lost: the next save writes it back as it was read.
+    unshown_.push_back({psKeyName, psAccountText});
+}
+
+void frmPassAccounts::addRow(const accounts::PassAcct& account) {
+    ui()->lvwPassAccouts.AddRow(
+        account.Key,
+        QStringList{account.Key, account.Name, account.URL, account.UserName, account.Password,
+                    account.Notes, account.DateCreated, account.DateModified});
+}
+
+bool frmPassAccounts::keyTaken(const QString& key) const {
+    if (frmPassAccountsWindow* window = ui();
+        window != nullptr && !window->lvwPassAccouts.FindRow(key).IsNull()) {
+        return true;
+    }
+    const QString name = accounts::AccountKeyName(key);
+    return std::any_of(unshown_.begin(), unshown_.end(), [&name](const UnshownAccount& a) {
+        return a.keyName.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool frmPassAccounts::SaveAllAccounts() {
+    try {
+        frmPassAccountsWindow* window = ui();
+        if (!goUtil || !goTovrinTray || window == nullptr) {
+            return false;
+        }
+        platform::ReportList& list = window->lvwPassAccouts;
+        list.SortBy(1, platform::SortOrder::Ascending);
+        std::vector<accounts::AccountToSave> toSave;
+        toSave.reserve(unshown_.size() + static_cast<std::size_t>(list.RowCount()));
+        // First, so that a row saved under the same name takes its place.
+        for (const UnshownAccount& kept : unshown_) {
+            toSave.push_back({kept.keyName.mid(accounts::kAccountKeyPrefix.size()), kept.text});
+        }
+        for (const platform::ListItem& row : list.Rows()) {
+            const accounts::PassAcct account{row.Text(),
+                                             row.SubItem(1),
+                                             row.SubItem(2),
+                                             row.SubItem(3),
+                                             accounts::DecipherPassword(*goUtil, row.SubItem(4)),
+                                             row.SubItem(5),
+                                             row.SubItem(6),
+                                             row.SubItem(7)};
+            toSave.push_back({account.Key, accounts::AccountText(account)});
+        }
+        accounts::ReplaceAllAccounts(*goUtil, securitySection(), toSave);
+        return true;
+    } catch (const AppError& e) {
+        logReport(e, ClassName(), "Public Sub SaveAllAccounts");
+        MyMsgBox(kSaveFailed + QStringLiteral("\r\n\r\n") + e.description(),
+                 platform::MsgButtons::OK, platform::MsgIcon::Critical,
+                 QStringLiteral("Password Accounts"));
+    } catch (const std::exception& e) {
+        const AppError error = AppError::fromStd(e);
+        logReport(error, ClassName(), "Public Sub SaveAllAccounts");
+        MyMsgBox(kSaveFailed + QStringLiteral("\r\n\r\n") + error.description(),
+                 platform::MsgButtons::OK, platform::MsgIcon::Critical,
+                 QStringLiteral("Password Accounts"));
+    }
+    return false;
+}

@@ -1,0 +1,238 @@
+// The account editor of the "Password Accounts" screen: adding and editing rows, its checks,
+// the values the store cannot carry, and the clipboard buttons.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "PassAccountsTestSupport.h"
+#include "accounts/PasswordCipher.h"
+
+namespace {
+
+using platform::MsgIcon;
+
+const QString kOops = QStringLiteral("OOPS!");
+
+class AccountEditor : public PassAccountsTest {
+protected:
+    void SetUp() override { storeAccounts({mail}); }
+    void editMail() {
+        screen.SelectThisAccount(mail.Key);
+        toolbar(6);
+        ASSERT_EQ(screen.Mode(), 2);
+    }
+    accounts::PassAcct mail = storedAccount(QStringLiteral("Mail"), 1);
+};
+
+TEST_F(AccountEditor, SaveWithEveryBoxEmptyNamesEachMissingValue) {
+    open();
+    toolbar(5);
+    EXPECT_EQ(window().framAccount.title(), QStringLiteral("Manage Password Account(Add Account)"));
+    EXPECT_FALSE(window().cmdOK.isEnabled());
+    EXPECT_FALSE(window().lvwPassAccouts.isEnabled());
+    click(window().cmdSaveAccount);
+    ASSERT_EQ(prompts(kOops),
+              (QStringList{QStringLiteral("OOPS! \r\nInvalid Name!\r\nInvalid URL!\r\nInvalid "
+                                          "UserName!\r\nInvalid Password!")}));
+    EXPECT_EQ(boxes.back().icon, MsgIcon::Exclamation);
+    EXPECT_EQ(screen.Mode(), 1) << "the editor stays open";
+    EXPECT_EQ(list().RowCount(), 1);
+}
+
+TEST_F(AccountEditor, AddedAccountsAreTrimmedKeyedAndDated) {
+    open();
+    toolbar(5);
+    fill(QStringLiteral("  Shop  "), QStringLiteral(" shop.example "), QStringLiteral(" bob "),
+         QStringLiteral(" pw "), QStringLiteral("  "));
+    click(window().cmdSaveAccount);
+    ASSERT_EQ(list().RowCount(), 2);
+    const platform::ListItem row = list().Row(2);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{14}$")).match(row.Key()).hasMatch());
+    EXPECT_EQ(row.Text(), row.Key());
+    EXPECT_EQ(row.SubItem(1), QStringLiteral("Shop"));
+    EXPECT_EQ(row.SubItem(2), QStringLiteral("shop.example"));
+    EXPECT_EQ(row.SubItem(3), QStringLiteral("bob"));
+    EXPECT_EQ(accounts::DecipherPassword(*goUtil, row.SubItem(4)), QStringLiteral("pw"));
+    EXPECT_EQ(row.SubItem(5), QStringLiteral(" ")) << "empty notes are one blank";
+    EXPECT_EQ(row.SubItem(6), row.SubItem(7));
+    EXPECT_EQ(screen.Mode(), 0);
+    EXPECT_TRUE(screen.Changed());
+    EXPECT_TRUE(window().txtName.text().isEmpty()) << "the closed editor is empty";
+    EXPECT_TRUE(window().cmdOK.isEnabled());
+}
+
+TEST_F(AccountEditor, NamesAreUniqueWithoutRegardToCase) {
+    open();
+    toolbar(5);
+    fill(QStringLiteral("MAIL"), QStringLiteral("u"), QStringLiteral("n"), QStringLiteral("p"));
+    click(window().cmdSaveAccount);
+    EXPECT_EQ(prompts(kOops),
+              (QStringList{QStringLiteral(
+                  "OOPS! \r\nCan't Add because the Account Name \"MAIL\" already exists!")}));
+    click(window().cmdCloseAcount);
+
+    editMail();
+    window().txtName.setText(QStringLiteral("mAiL"));
+    click(window().cmdSaveAccount);
+    EXPECT_EQ(list().Row(1).SubItem(1), QStringLiteral("mAiL")) << "its own name in other case";
+}
+
+TEST_F(AccountEditor, AnEditChangesTheModifiedDateOnly) {
+    open();
+    editMail();
+    EXPECT_EQ(window().txtPassword.text(), mail.Password);
+    EXPECT_EQ(window().NotesText(), mail.Notes);
+    window().txtUserName.setText(QStringLiteral("new user"));
+    click(window().cmdSaveAccount);
+    const platform::ListItem row = list().Row(1);
+    EXPECT_EQ(row.Key(), mail.Key);
+    EXPECT_EQ(row.SubItem(3), QStringLiteral("new user"));
+    EXPECT_EQ(row.SubItem(6), mail.DateCreated);
+    EXPECT_NE(row.SubItem(7), mail.DateModified);
+}
+
+TEST_F(AccountEditor, EscClosesTheEditorAndThenPressesCancel) {
+    open();
+    editMail();
+    window().txtName.setText(QStringLiteral("typed"));
+    QTest::keyClick(&window().txtName, Qt::Key_Escape);
+    EXPECT_EQ(screen.Mode(), 0);
+    EXPECT_TRUE(window().txtName.text().isEmpty());
+    EXPECT_TRUE(screen.itmXSelected().IsNull());
+    EXPECT_EQ(list().Row(1).SubItem(1), mail.Name) << "closed without saving";
+    QTest::keyClick(&window().lvwPassAccouts, Qt::Key_Escape);
+    EXPECT_FALSE(screen.IsLoaded());
+}
+
+TEST_F(AccountEditor, TwoAccountsAddedWithinOneSecondAreBothKept) {
+    open();
+    addThroughTheEditor(QStringLiteral("First"));
+    addThroughTheEditor(QStringLiteral("Second"));
+    ASSERT_EQ(list().RowCount(), 3) << loggedErrors().toStdString();
+    EXPECT_EQ(screen.Mode(), 0);
+    const QStringList keys = rowKeys();
+    EXPECT_NE(keys[1], keys[2]);
+    click(window().cmdOK);
+    EXPECT_EQ(storedAccounts().size(), 3U);
+}
+
+// Whatever the editor lets through reads back from the store as it was typed.
+TEST_F(AccountEditor, ValuesTheStoredFormCannotCarryAreRefused) {
+    struct Case {
+        const char* box;
+        QString value;
+    };
+    const QString nbsp(QChar(0x00A0));
+    const std::vector<Case> refused = {
+        {"txtName", QStringLiteral("a\u00F1\u00D1\u00B6b")},
+        {"txtURL", QStringLiteral("x\u00B6\u00D1\u00F1\u00F1\u00D1\u00B6y")},
+        {"txtUserName", QStringLiteral("ends in \u00F1\u00D1")},
+        {"txtPassword", QStringLiteral("pass") + nbsp + QStringLiteral("word")},
+        {"txtNotes", QStringLiteral("line{vbCrLf}line")},
+        {"txtName", QStringLiteral("_") + mail.Key},
+    };
+    open();
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.box);
+        boxes.clear();
+        editMail();
+        if (QString::fromLatin1(c.box) == QStringLiteral("txtNotes")) {
+            window().SetNotesText(c.value);
+        } else {
+            control<QLineEdit>(window(), c.box).setText(c.value);
+        }
+        click(window().cmdSaveAccount);
+        ASSERT_EQ(prompts(kOops).size(), 1);
+        EXPECT_TRUE(prompts(kOops).front().contains(QStringLiteral("Can't save because the")))
+            << prompts(kOops).front().toStdString();
+        EXPECT_EQ(screen.Mode(), 2);
+        click(window().cmdCloseAcount);
+    }
+    EXPECT_FALSE(screen.Changed());
+
+    // Elsewhere a no-break space is a blank, as the store keeps it.
+    boxes.clear();
+    editMail();
+    window().txtName.setText(QStringLiteral("Web") + nbsp + QStringLiteral("Mail"));
+    window().SetNotesText(QStringLiteral("two\r\nlines"));
+    click(window().cmdSaveAccount);
+    EXPECT_TRUE(prompts(kOops).isEmpty());
+    EXPECT_EQ(list().Row(1).SubItem(1), QStringLiteral("Web Mail"));
+    click(window().cmdOK);
+    const std::vector<accounts::PassAcct> stored = storedAccounts();
+    ASSERT_EQ(stored.size(), 1U);
+    EXPECT_EQ(stored[0].Name, QStringLiteral("Web Mail"));
+    EXPECT_EQ(stored[0].Notes, QStringLiteral("two\r\nlines"));
+}
+
+TEST_F(AccountEditor, ChangePasswordPutsTheNavigatorsNewPasswordInTheBox) {
+    tray->changedPassword = QStringLiteral("n3w-Pass");
+    open();
+    editMail();
+    screen.ChangePassword(12);
+    ASSERT_EQ(tray->changePasswordCalls.size(), 1U);
+    EXPECT_EQ(tray->changePasswordCalls[0], std::make_pair(12, mail.Password));
+    EXPECT_EQ(window().txtPassword.text(), QStringLiteral("n3w-Pass"));
+}
+
+class ClipboardButtons : public AccountEditor {
+protected:
+    static QClipboard& clipboard() { return *QApplication::clipboard(); }
+};
+
+TEST_F(ClipboardButtons, TheUserNameIsCopiedWithoutALock) {
+    open();
+    editMail();
+    click(window().cmdClipBoardUserName);
+    EXPECT_EQ(clipboard().text(), mail.UserName);
+    ASSERT_EQ(prompts(QStringLiteral("Windows Clipboard Updated")).size(), 1);
+    EXPECT_EQ(prompts(QStringLiteral("Windows Clipboard Updated")).front(),
+              QStringLiteral("Text was sent to the Clipboard!\r\n") +
+                  window().cmdClipBoardUserName.toolTip());
+    EXPECT_TRUE(window().txtName.isEnabled());
+    EXPECT_FALSE(screen.Timer_ClearClip().Enabled());
+}
+
+TEST_F(ClipboardButtons, ACopiedPasswordLocksTheEditorUntilItIsCleared) {
+    open();
+    editMail();
+    click(window().cmdClipBoardPassword);
+    EXPECT_EQ(clipboard().text(), mail.Password);
+    EXPECT_TRUE(prompts(QStringLiteral("Windows Clipboard Updated"))
+                    .front()
+                    .endsWith(QStringLiteral("\r\n\r\nSensitive text will automatically be "
+                                             "cleared from the Clipboard in approximately 10 "
+                                             "Seconds.")));
+    EXPECT_FALSE(window().txtName.isEnabled());
+    EXPECT_FALSE(window().cmdOK.isEnabled());
+    EXPECT_EQ(screen.Timer_ClearClip().Interval(), 10000);
+    ASSERT_TRUE(screen.Timer_ClearClip().Enabled());
+
+    window().close();
+    EXPECT_TRUE(screen.IsLoaded()) << "no close while the copy waits to be cleared";
+
+    screen.Timer_ClearClip().SetInterval(1);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !screen.IsLoaded(); }, 5000))
+        << "the close comes once the clipboard is cleared";
+    EXPECT_TRUE(clipboard().text().isEmpty());
+    EXPECT_EQ(prompts(QStringLiteral("Windows Clipboard Updated")).back(),
+              QStringLiteral("Sensitive text was cleared from the Clipboard!"));
+}
+
+TEST_F(ClipboardButtons, TheClearLeavesWhatWasCopiedSinceAlone) {
+    open();
+    editMail();
+    click(window().cmdClipBoardPassword);
+    clipboard().setText(QStringLiteral("copied elsewhere"));
+    screen.Timer_ClearClip().SetInterval(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !screen.Timer_ClearClip().Enabled(); }, 5000));
+    EXPECT_EQ(clipboard().text(), QStringLiteral("copied elsewhere"));
+    EXPECT_TRUE(window().txtName.isEnabled()) << "unlocked, in the same mode";
+    EXPECT_EQ(screen.Mode(), 2);
+}
+
+}  // namespace
