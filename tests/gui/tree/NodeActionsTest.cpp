@@ -225,6 +225,28 @@ TEST_F(NodeActions, EditAndChangePasswordActOnTheAccountRightClicked) {
     }
 }
 
+TEST_F(NodeActions, TheAddressOpensWithTheDesktopAndTheNotesShowThroughAFile) {
+    accounts::PassAcct noted = accountNamed(QStringLiteral("Noted"), 3);
+    noted.Notes = QStringLiteral("first line\r\nsecond | line");
+    store(noted);
+    tray().LoadTree();
+
+    run(QStringLiteral("URL or File"));
+    ASSERT_EQ(f.shell->calls.size(), 1u);
+    EXPECT_EQ(f.shell->calls[0].operation, QStringLiteral("OPEN"));
+    EXPECT_EQ(f.shell->calls[0].target, QStringLiteral("https://example.org/1"));
+
+    click(accountNode(QStringLiteral("Noted"), QStringLiteral("Notes")));
+    ASSERT_EQ(f.shell->calls.size(), 2u);
+    const QString shown = f.shell->calls[1].target;
+    EXPECT_TRUE(shown.startsWith(tmp.path() + QStringLiteral("/arkelo-view-")))
+        << shown.toStdString();
+    QFile viewer(shown);
+    ASSERT_TRUE(viewer.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(viewer.readAll()), noted.Notes);
+    EXPECT_TRUE(log->isEmpty()) << "neither touches the clipboard nor types";
+}
+
 TEST_F(NodeActions, AShownTextLivesInAPrivateFileThatGoesAfterTheViewerReadIt) {
     tray().ShowTxtDataInTempFile(QStringLiteral("Pw!1secret"));
     const QDir folder(tmp.path() + QStringLiteral("/arkelo-view-") + QString::number(::getuid()));
