@@ -24,7 +24,6 @@ public:
 private:
     void AddButtons();
 
-private:
     // First, so that the controls it holds go before it.
     QWidget central_;
     QVBoxLayout layout_;

@@ -45,13 +45,14 @@ protected:
     // The accounts, stored before the program starts, as the program stores them.
     void storeAccounts(const std::vector<accounts::PassAcct>& accounts) {
         std::vector<accounts::AccountToSave> toSave;
+        toSave.reserve(accounts.size());
         for (const accounts::PassAcct& a : accounts) {
             toSave.push_back({a.Key, accounts::AccountText(a)});
         }
         SeedAccounts(home, kUser, toSave);
     }
 
-    QString readListing() const {
+    [[nodiscard]] QString readListing() const {
         QFile file(listing);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }

@@ -44,6 +44,7 @@ PassAccountsTest::~PassAccountsTest() {
 
 void PassAccountsTest::storeAccounts(const std::vector<accounts::PassAcct>& accounts) {
     std::vector<accounts::AccountToSave> toSave;
+    toSave.reserve(accounts.size());
     for (const accounts::PassAcct& account : accounts) {
         toSave.push_back({account.Key, accounts::AccountText(account)});
     }

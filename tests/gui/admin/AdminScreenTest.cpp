@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QTest>
 
 #include "AdminTestSupport.h"
@@ -144,10 +146,11 @@ TEST_F(AdminScreenTest, EscapeClosesTheEditorThenTheScreen) {
 
 TEST_F(AdminScreenTest, AFailedSaveKeepsTheScreenOpenAndStoresNothing) {
     // A user's write after the removal fails, then (that trigger still in place) the removal's.
-    const struct {
+    struct Failure {
         const char* section;
         const char* key;
-    } failures[] = {{"cal_general", "user_last_name"}, {"users", "keyset"}};
+    };
+    const std::vector<Failure> failures = {{"cal_general", "user_last_name"}, {"users", "keyset"}};
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.section);
         open();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 
@@ -79,10 +81,11 @@ TEST_F(AdminWholeStoreTest, ExportWritesTheWholeStoreAndOpensTheFolder) {
 }
 
 TEST_F(AdminWholeStoreTest, ATypedNameIsAFileNameAndNothingElse) {
-    const struct {
+    struct Case {
         const char* typed;
         const char* file;
-    } cases[] = {
+    };
+    const std::vector<Case> cases = {
         {"a\"$(touch pwned)\"", "a$(touch pwned).reg"},
         {"`touch pwned`", "`touch pwned`.reg"},
         {"100% & %PATH%", "100% & %PATH%.reg"},

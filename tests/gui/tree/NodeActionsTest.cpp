@@ -89,7 +89,7 @@ protected:
     void TearDown() override { qunsetenv("TMPDIR"); }
 
     void run(const QString& action) { click(accountNode(QStringLiteral("Bank"), action)); }
-    int stoppedBoxes() const { return boxesTitled(QStringLiteral("Paste Stopped")); }
+    [[nodiscard]] int stoppedBoxes() const { return boxesTitled(QStringLiteral("Paste Stopped")); }
 
     QTemporaryDir tmp;
     Log log = std::make_shared<QStringList>();

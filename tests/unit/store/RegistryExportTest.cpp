@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,10 +71,11 @@ TEST_F(RegistryExportTest, EveryKindOfValueReadsBackAsStored) {
     save(QStringLiteral("ANN_security"), QStringLiteral("PASSWORD\u00DE\u00F1AA"),
          QStringLiteral("\u00A0\u00B6\u00D1 cipher text"));
     save(QStringLiteral("Dir"), QStringLiteral("INSTALL_DIR"), QStringLiteral("C:\\Program \"x\""));
-    const struct {
+    struct Value {
         const char* key;
         QString value;
-    } values[] = {
+    };
+    const std::vector<Value> values = {
         {"empty", QString()},
         {"quote \" and back\\slash", QStringLiteral("\\\"\\\\\"")},
         {"crlf", QStringLiteral("line one\r\nline two")},
