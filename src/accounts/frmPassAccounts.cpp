@@ -3,13 +3,13 @@
 #include <QCursor>
 #include <QFocusEvent>
 
-#include "accounts/WaitCursor.h"
 #include "accounts/frmPassAccountsWindow.h"
 #include "core/LoggedReport.h"
 #include "core/TextBlanks.h"
 #include "core/TovrinTraySession.h"
 #include "core/clsUtil.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace {
 
@@ -177,7 +177,7 @@ void frmPassAccounts::Form_Load() {
 
 void frmPassAccounts::LoadListView() {
     loggedReport(ClassName(), "Private Sub LoadListView", [this] {
-        const accounts::WaitCursor hourglass;
+        const platform::WaitCursor hourglass;
         GetAllAccounts();
     });
 }
@@ -447,7 +447,7 @@ void frmPassAccounts::cmdOK_Click() {
             return;
         }
         {
-            const accounts::WaitCursor hourglass;
+            const platform::WaitCursor hourglass;
             window->repaint();
             // A save that did not land keeps the window open with every change.
             if (!SaveAllAccounts()) {

@@ -6,7 +6,6 @@
 #include <array>
 #include <utility>
 
-#include "admin/AdminWaitCursor.h"
 #include "admin/LoggedOnUser.h"
 #include "admin/frmAdminWindow.h"
 #include "core/LoggedReport.h"
@@ -17,6 +16,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ void frmAdmin::Form_Unload() {
 
 void frmAdmin::LoadListView() {
     loggedReport(ClassName(), "Private Sub LoadListView", [this] {
-        const AdminWaitCursor wait;
+        const platform::WaitCursor wait;
         GetAllUsers();
     });
 }

@@ -1,6 +1,5 @@
 // The screen's removals, OK and Cancel: what the administrator did reaches the store only on OK,
 // and then as one group.
-#include "admin/AdminWaitCursor.h"
 #include "admin/LoggedOnUser.h"
 #include "admin/frmAdmin.h"
 #include "admin/frmAdminWindow.h"
@@ -9,6 +8,7 @@
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ void frmAdmin::cmdOK_Click() {
             return;
         }
         try {
-            const AdminWaitCursor wait;
+            const platform::WaitCursor wait;
             window->repaint();
             SaveAllUsers();
         } catch (const AppError& e) {
@@ -195,7 +195,7 @@ void frmAdmin::cmdOK_Click() {
                 platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QStringLiteral("Oops!"));
             return;
         }
-        const AdminWaitCursor wait;
+        const platform::WaitCursor wait;
         if (goTovrinTray) {
             goTovrinTray->LoadTree();
         }

@@ -16,6 +16,7 @@
 #include "core/modUtil.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace {
 
@@ -56,31 +57,6 @@ QString alreadyExists(const QString& name) {
     return QStringLiteral("Sorry!\r\n\r\nThis User Account already exists! (") + name +
            QLatin1Char(')');
 }
-
-// The wait pointer for as long as the OK action works; a message box shows the normal one.
-class WaitPointer {
-public:
-    WaitPointer() { show(); }
-    ~WaitPointer() { restore(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-
-    void show() {
-        if (!shown_) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            shown_ = true;
-        }
-    }
-    void restore() {
-        if (shown_) {
-            QGuiApplication::restoreOverrideCursor();
-            shown_ = false;
-        }
-    }
-
-private:
-    bool shown_ = false;
-};
 
 void trimBox(QLineEdit& box) {
     box.setText(TrimBlanks(box.text()));
@@ -181,7 +157,8 @@ void frmPreferences::DecideUserName(bool* pbFlagCancel) {
 }
 
 void frmPreferences::cmdOK_Click() {
-    WaitPointer wait;
+    // A message box on the way shows the normal pointer.
+    platform::WaitCursor wait;
     loggedReport(ClassName(), "Private Sub cmdOK_Click", [&] {
         frmPreferencesWindow* window = ui();
         if (!goUtil || window == nullptr) {
@@ -189,7 +166,7 @@ void frmPreferences::cmdOK_Click() {
         }
         window->repaint();
         if (window->txtPass.text().isEmpty() || window->txtUserName.text().isEmpty()) {
-            wait.restore();
+            wait.Restore();
             MyMsgBox(QStringLiteral("Please update the User Name and Password!"), MsgButtons::OK,
                      MsgIcon::Exclamation, kPreferences);
             return;
@@ -198,13 +175,13 @@ void frmPreferences::cmdOK_Click() {
         if (!oldName.isEmpty() && !SameUserName(window->txtUserName.text(), oldName) &&
             msOldUserName.isEmpty()) {
             bool cancelled = false;
-            wait.restore();
+            wait.Restore();
             EnterPass(&cancelled);
             window = ui();
             if (cancelled || !goUtil || window == nullptr) {
                 return;
             }
-            wait.show();
+            wait.Show();
         }
 
         trimBox(window->txtFName);
@@ -220,7 +197,7 @@ void frmPreferences::cmdOK_Click() {
             window->txtUserName.text().isEmpty() || window->txtPass.text().isEmpty() ||
             (hint && (window->txtLogonHintQuestion.text().isEmpty() ||
                       window->txtLogonHintAnswer.text().isEmpty()))) {
-            wait.restore();
+            wait.Restore();
             MyMsgBox(QStringLiteral("ALL fields must be filled out correctly!"), MsgButtons::OK,
                      MsgIcon::Exclamation, kPreferences);
             return;
@@ -230,7 +207,7 @@ void frmPreferences::cmdOK_Click() {
         if (!oldName.isEmpty() && SameUserName(newName, oldName)) {
             msOldUserName.clear();
         } else if (goUtil->utDoesThisUserAccountExist(newName)) {
-            wait.restore();
+            wait.Restore();
             MyMsgBox(alreadyExists(newName), MsgButtons::OK, MsgIcon::Exclamation, kOops);
             window = ui();
             if (!oldName.isEmpty() && window != nullptr) {
@@ -241,7 +218,7 @@ void frmPreferences::cmdOK_Click() {
         }
 
         SaveUser(newName);
-        wait.restore();
+        wait.Restore();
         Unload();
     });
 }

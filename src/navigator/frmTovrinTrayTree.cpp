@@ -19,6 +19,7 @@
 #include "navigator/TreeListing.h"
 #include "navigator/frmTovrinTray.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace {
 
@@ -27,15 +28,6 @@ const QString kPasswordAccounts = QStringLiteral("Password Accounts");
 
 // The Find button's tooltip, which titles the search's input box.
 const QString kFindToolTip = QStringLiteral("Search for Password Account");
-
-// The hourglass while it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -62,7 +54,7 @@ bool frmTovrinTray::LoadTree() {
     platform::TreeView& tree = window->CommandTree;
     bool everyAccount = true;
     {
-        const WaitCursor hourglass;
+        const platform::WaitCursor hourglass;
         try {
             const QString root = goUtil->gsAppEXEName();
             const QString section = msUserName + QStringLiteral("_SECURITY");
@@ -112,7 +104,7 @@ bool frmTovrinTray::ExecuteNode(QString& psNodeText, QString& psParentText) {
             mlMinInactive = 0;
             return true;
         }
-        const WaitCursor hourglass;
+        const platform::WaitCursor hourglass;
         platform::StatusBar& statusBar = ui()->APPStatBar;
         psNodeText = moSelNode.Text();
         msSelPANodXText = psNodeText;
