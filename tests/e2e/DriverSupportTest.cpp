@@ -12,40 +12,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <vector>
 
 #include "ArkeloProcess.h"
 #include "Screenshot.h"
 #include "TopWindow.h"
+#include "TypingTarget.h"
 #include "XKeys.h"
 
 namespace {
 
 const QString kCaption = QStringLiteral("Arkelo Typing Target");
-
-// What the helper reported for one event: the texts of its two edits.
-struct Report {
-    QByteArray event;
-    QString first;
-    QString second;
-};
-
-QString unhex(const QByteArray& field) {
-    return field == "-" ? QString() : QString::fromUtf8(QByteArray::fromHex(field));
-}
-
-// The last report line of the helper's output, if any.
-std::optional<Report> lastReport(const QByteArray& output) {
-    const QList<QByteArray> lines = output.split('\n');
-    for (const QByteArray& line : std::ranges::reverse_view(lines)) {
-        const QList<QByteArray> fields = line.trimmed().split(' ');
-        if (fields.size() == 3) {
-            return Report{fields[0], unhex(fields[1]), unhex(fields[2])};
-        }
-    }
-    return std::nullopt;
-}
 
 class KeystrokesE2E : public ::testing::Test {
 protected:
@@ -64,22 +41,15 @@ protected:
 
     // A fresh helper window, active and ready for keystrokes.
     void startTarget() {
-        target = std::make_unique<ArkeloProcess>(home, QStringLiteral(ARKELO_TYPING_HELPER));
-        ASSERT_TRUE(target->start({kCaption})) << target->errorText().toStdString();
-        ASSERT_TRUE(waitFor([&] { return target->output().contains("ready\n"); }));
-        const qint64 window = desktop->waitForWindow(kCaption);
-        ASSERT_NE(window, 0) << "the helper's window never showed";
-        ASSERT_TRUE(desktop->activate(window)) << "the helper's window never became active";
+        QString why;
+        target =
+            StartTypingTarget(home, *desktop, QStringLiteral(ARKELO_TYPING_HELPER), kCaption, why);
+        ASSERT_NE(target, nullptr) << why.toStdString();
     }
 
     // Waits for the helper's next report of `event`.
-    std::optional<Report> reportOf(const QByteArray& event) {
-        std::optional<Report> report;
-        (void)waitFor([&] {
-            report = lastReport(target->output());
-            return report && report->event == event;
-        });
-        return report && report->event == event ? report : std::nullopt;
+    std::optional<TypingReport> reportOf(const QByteArray& event) {
+        return WaitForTypingReport(*target, event);
     }
 
     ArkeloHome home;
@@ -95,7 +65,7 @@ TEST_F(KeystrokesE2E, EveryPrintableCharacterArrivesAsTyped) {
         printable += QLatin1Char(c);
     }
     ASSERT_TRUE(keyboard->type(printable + QLatin1Char('\n')));
-    const std::optional<Report> report = reportOf("return");
+    const std::optional<TypingReport> report = reportOf("return");
     ASSERT_TRUE(report) << target->output().constData();
     EXPECT_EQ(report->first, printable);
     EXPECT_EQ(report->second, QString());
@@ -137,7 +107,7 @@ TEST_F(KeystrokesE2E, TabReturnEscapeBackSpaceAndMnemonicsActAsKeys) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(startTarget());
         ASSERT_TRUE(c.keys(*keyboard));
-        const std::optional<Report> report = reportOf(c.event);
+        const std::optional<TypingReport> report = reportOf(c.event);
         ASSERT_TRUE(report) << target->output().constData();
         EXPECT_EQ(report->first, c.first);
         EXPECT_EQ(report->second, c.second);
@@ -150,7 +120,7 @@ TEST_F(KeystrokesE2E, TextWithACharacterWithoutAKeyTypesNothing) {
     ASSERT_NO_FATAL_FAILURE(startTarget());
     EXPECT_FALSE(keyboard->type(QStringLiteral("ab\u4E2D")));
     ASSERT_TRUE(keyboard->type(QStringLiteral("ok\n")));
-    const std::optional<Report> report = reportOf("return");
+    const std::optional<TypingReport> report = reportOf("return");
     ASSERT_TRUE(report) << target->output().constData();
     EXPECT_EQ(report->first, QStringLiteral("ok"));
 }

@@ -7,12 +7,12 @@
 
 #include <memory>
 #include <optional>
-#include <ranges>
 
 #include "ArkeloProcess.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "TopWindow.h"
+#include "TypingTarget.h"
 #include "navigator/KeyBoardFactory.h"
 #include "navigator/clsKeyBoard.h"
 #include "platform/x11/XTestKeyboard.h"
@@ -21,39 +21,16 @@ namespace {
 
 const QString kCaption = QStringLiteral("Arkelo Keystroke Target");
 
-struct Report {
-    QByteArray event;
-    QString first;
-    QString second;
-};
-
-QString unhex(const QByteArray& field) {
-    return field == "-" ? QString() : QString::fromUtf8(QByteArray::fromHex(field));
-}
-
-std::optional<Report> lastReport(const QByteArray& output) {
-    const QList<QByteArray> lines = output.split('\n');
-    for (const QByteArray& line : std::ranges::reverse_view(lines)) {
-        const QList<QByteArray> fields = line.trimmed().split(' ');
-        if (fields.size() == 3) {
-            return Report{fields[0], unhex(fields[1]), unhex(fields[2])};
-        }
-    }
-    return std::nullopt;
-}
-
 class KeyBoardE2E : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
         desktop = TopWindows::Open();
         ASSERT_NE(desktop, nullptr) << "no X display";
-        target = std::make_unique<ArkeloProcess>(home, QStringLiteral(ARKELO_TYPING_HELPER));
-        ASSERT_TRUE(target->start({kCaption})) << target->errorText().toStdString();
-        ASSERT_TRUE(waitFor([&] { return target->output().contains("ready\n"); }));
-        const qint64 window = desktop->waitForWindow(kCaption);
-        ASSERT_NE(window, 0) << "the helper's window never showed";
-        ASSERT_TRUE(desktop->activate(window)) << "the helper's window never became active";
+        QString why;
+        target =
+            StartTypingTarget(home, *desktop, QStringLiteral(ARKELO_TYPING_HELPER), kCaption, why);
+        ASSERT_NE(target, nullptr) << why.toStdString();
     }
 
     void TearDown() override {
@@ -61,13 +38,8 @@ protected:
         target.reset();
     }
 
-    std::optional<Report> reportOf(const QByteArray& event) {
-        std::optional<Report> report;
-        (void)waitFor([&] {
-            report = lastReport(target->output());
-            return report && report->event == event;
-        });
-        return report && report->event == event ? report : std::nullopt;
+    std::optional<TypingReport> reportOf(const QByteArray& event) {
+        return WaitForTypingReport(*target, event);
     }
 
     UtilFixture util;
@@ -85,7 +57,7 @@ TEST_F(KeyBoardE2E, TheWindowReceivesExactlyTheTextTyped) {
         keys->PressString(text);
         keys->PressKeyVK(13);
     }
-    const std::optional<Report> report = reportOf("return");
+    const std::optional<TypingReport> report = reportOf("return");
     ASSERT_TRUE(report) << target->output().constData();
     EXPECT_EQ(report->first, text);
     EXPECT_EQ(report->second, QString());
@@ -113,7 +85,7 @@ TEST_F(KeyBoardE2E, TheNavigatorsPasteChordsReachTheWindow) {
         keys->PressString(QStringLiteral("Second"));
         keys->PressKeyVK(13);
     }
-    const std::optional<Report> report = reportOf("return");
+    const std::optional<TypingReport> report = reportOf("return");
     ASSERT_TRUE(report) << target->output().constData();
     EXPECT_EQ(report->first, QStringLiteral("kept"));
     EXPECT_EQ(report->second, QStringLiteral("Second"));
@@ -153,7 +125,7 @@ TEST_F(KeyBoardE2E, AScriptTypesIntoTheWindowAndLeavesTheLocksAsTheyWere) {
 
     keys.AddVariable(QStringLiteral("user"), QStringLiteral("Admin"));
     EXPECT_TRUE(keys.ProcessScript(QStringLiteral("logon.scr"), scripts.path()));
-    const std::optional<Report> report = reportOf("return");
+    const std::optional<TypingReport> report = reportOf("return");
     ASSERT_TRUE(report) << target->output().constData();
     EXPECT_EQ(report->first, QStringLiteral("Admin"));
     EXPECT_EQ(report->second, QStringLiteral("P@ss é€ 5"));
