@@ -4,6 +4,7 @@
 // laid out unshown in this process tells where each one lies.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
@@ -91,6 +92,11 @@ protected:
         return found;
     }
 
+    [[nodiscard]] std::string readListing() const {
+        QFile file(listing);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
+
     // The accounts of the tree's listing, as name and Key, in the tree's order.
     [[nodiscard]] std::vector<std::pair<QString, QString>> treeAccounts() const {
         QFile file(listing);
@@ -98,7 +104,7 @@ protected:
             return {};
         }
         static const QRegularExpression accountLine(
-            QStringLiteral("^  ([^\t]*)\t\\d+\t(\\d{14})\t"));
+            QStringLiteral("^  ([^ \t][^\t]*)\t\\d+\t(\\d{14})\t"));
         std::vector<std::pair<QString, QString>> found;
         for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
             if (const QRegularExpressionMatch m = accountLine.match(line); m.hasMatch()) {
@@ -114,15 +120,16 @@ protected:
     }
 
     // Opens the editor with Add, fills it box by box and saves it.
-    void add(const QString& name, const QString& url, const QString& user,
-             const QString& password) {
+    void add(const QString& name, const QString& url, const QString& user, const QString& password,
+             const QString& notes) {
         const frmPassAccountsWindow& w = layout->window();
         click(layout->toolbarButton(kAddButton));
         for (const auto& [box, text] :
              std::vector<std::pair<const QWidget*, QString>>{{&w.txtName, name},
                                                              {&w.txtURL, url},
                                                              {&w.txtUserName, user},
-                                                             {&w.txtPassword, password}}) {
+                                                             {&w.txtPassword, password},
+                                                             {&w.txtNotes, notes}}) {
             click(layout->centre(*box));
             ASSERT_TRUE(keyboard->type(text));
         }
@@ -172,9 +179,9 @@ TEST_F(PassAccountsE2E, AddedEditedAndDeletedAccountsAreStoredInNameOrderAndShow
     ASSERT_TRUE(desktop->activate(screen));
 
     add(QStringLiteral("Mail"), QStringLiteral("https://mail.example"), QStringLiteral("ann@mail"),
-        QStringLiteral("pw mail"));
+        QStringLiteral("pw mail"), QStringLiteral("first note"));
     add(QStringLiteral("Bank"), QStringLiteral("https://bank.example"), QStringLiteral("ann@bank"),
-        QStringLiteral("pw bank"));
+        QStringLiteral("pw bank"), QStringLiteral("second note"));
 
     // Return on the found row opens it in the editor.
     find(QStringLiteral("ann@mail"));
@@ -202,14 +209,14 @@ TEST_F(PassAccountsE2E, AddedEditedAndDeletedAccountsAreStoredInNameOrderAndShow
     EXPECT_EQ(mail.URL, QStringLiteral("https://mail.example"));
     EXPECT_EQ(mail.UserName, QStringLiteral("ann@mail.edited"));
     EXPECT_EQ(mail.Password, QStringLiteral("pw mail"));
-    EXPECT_EQ(mail.Notes, QString());
+    EXPECT_EQ(mail.Notes, QStringLiteral("first note"));
     EXPECT_EQ(mail.Key.size(), 14);
     // Untouched, as it was stored.
     EXPECT_EQ(stored[1], post);
 
     const std::vector<std::pair<QString, QString>> expected = {{mail.Name, mail.Key},
                                                                {post.Name, post.Key}};
-    EXPECT_TRUE(waitFor([&] { return treeAccounts() == expected; }, 20000));
+    EXPECT_TRUE(waitFor([&] { return treeAccounts() == expected; }, 20000)) << readListing();
 
     exitThroughTheMenu(icon);
 }
