@@ -122,7 +122,7 @@ void TovrinTrayWindow::AddButtons() {
                   "Search for Password Account");
     pictureButton(cmdClearClip, framButtons, "cmdClearClip", 1620, TrayPictures::ClipboardWarning(),
                   "Clear Sensitive text from the clipboard!");
-    pictureButton(cmdGenPass, framButtons, "cmdGenPass", 2880, imgExplor.Icon(kClipboardTick),
+    pictureButton(cmdGenPass, framButtons, "cmdGenPass", 2880, TrayPictures::PasswordGenerator(),
                   "Generate a random CaSe SeNsItIvE alpha-numeric Password and send it to the "
                   "Clipboard.");
 

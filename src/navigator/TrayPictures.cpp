@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 
 #include <array>
@@ -38,6 +39,28 @@ QPixmap padlock(const QColor& background) {
     return picture;
 }
 
+// A clipboard with a red tick on it, in the left `width` pixels of the picture.
+void clipboardWithTick(QPainter& painter, qreal width) {
+    const qreal k = width / kSize;
+    painter.setPen(QPen(QColor(100, 70, 30), 1.5));
+    painter.setBrush(QColor(190, 150, 90));
+    painter.drawRoundedRect(QRectF(4 * k, 4 * k, 24 * k, 26 * k), 2, 2);
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(7 * k, 8 * k, 18 * k, 19 * k));
+    painter.setBrush(QColor(150, 150, 150));
+    painter.drawRoundedRect(QRectF(11 * k, 2 * k, 10 * k, 5 * k), 1, 1);
+    painter.setPen(QPen(QColor(210, 20, 20), 3.5 * k, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(
+        QPolygonF({QPointF(10 * k, 17 * k), QPointF(14.5 * k, 22 * k), QPointF(23 * k, 11 * k)}));
+}
+
+QPixmap blank() {
+    QPixmap picture(kSize, kSize);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
 }  // namespace
 
 namespace TrayPictures {
@@ -54,7 +77,27 @@ QPixmap Frame(int frame) {
 }
 
 QPixmap ClipboardWarning() {
-    return padlock(QColor(0xc0, 0x20, 0x20));
+    QPixmap picture = blank();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    clipboardWithTick(painter, kSize);
+    return picture;
+}
+
+QPixmap PasswordGenerator() {
+    QPixmap picture = blank();
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    clipboardWithTick(painter, 22);
+    // The small grey machine beside it: a box with a slot and a crank.
+    painter.setPen(QPen(QColor(70, 70, 70), 1));
+    painter.setBrush(QColor(160, 160, 160));
+    painter.drawRect(QRectF(21.5, 15.5, 9, 10));
+    painter.setBrush(QColor(60, 60, 60));
+    painter.drawRect(QRectF(23.5, 18, 5, 1.5));
+    painter.setPen(QPen(QColor(70, 70, 70), 1.5));
+    painter.drawLine(QPointF(30.5, 20), QPointF(31.5, 13));
+    return picture;
 }
 
 }  // namespace TrayPictures

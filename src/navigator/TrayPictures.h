@@ -2,12 +2,15 @@
 
 #include <QPixmap>
 
-// The pictures of the notification-area icon, drawn rather than shipped: a padlock with a spark
-// that circles it, and the warning shown while a password is on the clipboard.
+// The pictures of the notification-area icon and the clipboard buttons, drawn rather than shipped:
+// a padlock with a spark that circles it; a clipboard with a red tick, the clear button's picture
+// and the warning the icon shows while a password is on the clipboard; and that clipboard beside
+// a small grey machine, the button that generates a password.
 namespace TrayPictures {
 
 // Frame 1 to 4 of the animation; frame 1 is the icon at rest.
 QPixmap Frame(int frame);
 QPixmap ClipboardWarning();
+QPixmap PasswordGenerator();
 
 }  // namespace TrayPictures

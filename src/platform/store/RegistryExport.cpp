@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/error/AppError.h"
@@ -83,7 +84,17 @@ void moveIntoPlace(const QString& from, const QString& to, bool replace) {
         }
         return;
     }
-    // A hard link fails on an existing name, where a rename would replace it.
+    // Never onto an existing name. Where the file system cannot rename that way, a hard link does
+    // the same; a folder that has neither (a very old kernel on FAT) cannot take the export.
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
+                    RENAME_NOREPLACE) == 0) {
+        return;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        const int error = errno;
+        throw writeError(to, error == EEXIST ? QStringLiteral("the file exists already")
+                                             : QString::fromLocal8Bit(std::strerror(error)));
+    }
     if (::link(source.constData(), target.constData()) != 0) {
         const int error = errno;
         throw writeError(to, error == EEXIST ? QStringLiteral("the file exists already")

@@ -125,12 +125,13 @@ TEST(TrayIconTip, IsCutToWhatTheNotificationAreaHolds) {
     }
 }
 
-TEST(TrayPictures, FourFramesAndTheWarningAreToldApart) {
+TEST(TrayPictures, FourFramesTheWarningAndTheGeneratorAreToldApart) {
     std::vector<QImage> pictures;
     for (int frame = 1; frame <= 4; ++frame) {
         pictures.push_back(TrayPictures::Frame(frame).toImage());
     }
     pictures.push_back(TrayPictures::ClipboardWarning().toImage());
+    pictures.push_back(TrayPictures::PasswordGenerator().toImage());
     for (size_t one = 0; one < pictures.size(); ++one) {
         EXPECT_FALSE(pictures[one].isNull());
         for (size_t other = one + 1; other < pictures.size(); ++other) {
