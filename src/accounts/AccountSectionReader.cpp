@@ -13,42 +13,25 @@
 #include "core/ErrorShapes.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
+#include "platform/store/SettingsStore.h"
 
 namespace accounts {
 namespace {
 
-// Deciphering an account value takes a few microseconds: hand the rows over a few at a time.
-constexpr std::size_t kRowsPerJob = 8;
+// Deciphering an account value takes a few microseconds: hand the values over a few at a time.
+constexpr std::size_t kValuesPerJob = 8;
 
-struct Row {
-    QString name;
-    QString value;
+struct ValueJob {
+    // The listed entries whose values these are, and the values as the store gave them.
+    std::vector<std::size_t> entries;
+    std::vector<platform::StoredBytes> values;
 };
 
-struct RowJob {
-    std::vector<Row> rows;
-};
-
-// What the threads make of a row: its plain name, cut, and for an account its plain value ("" for
-// an empty one). Nothing where deciphering failed.
-struct Deciphered {
-    std::optional<QString> plainName;
-    std::optional<QString> text;
-};
-
-struct RowResult {
-    std::vector<Deciphered> rows;
-};
-
-// One entry of the section as the reading keeps it until every name is known.
-struct Entry {
-    QString storedName;
-    QString plainName;
-    bool account = false;
-    // An account's deciphered value; nothing when it did not decipher.
-    std::optional<QString> text;
-    // An account value that did not decipher, for the error that deciphering it raises.
-    QString failedValue;
+// What the threads make of each value: its plain text ("" for an empty one), or nothing where
+// it does not decipher, with its stored text for the error that deciphering it raises.
+struct ValueResult {
+    std::vector<std::optional<QString>> texts;
+    std::vector<QString> failed;
 };
 
 // Runs `body` with GetCryptSetting's way of passing errors on.
@@ -64,6 +47,132 @@ std::optional<QString> accountValue(const QString& storedValue, qint32 seed) {
     return storedValue.isEmpty() ? std::optional(QString()) : tryDecipher(storedValue, seed);
 }
 
+// The plain names that a stored name of an account could equal. Plain names are short and
+// stored names long, so only a name as long as some stored one is kept.
+CaselessNames namesLikeStoredOnes(const SectionNames& names) {
+    QSet<qsizetype> storedLengths;
+    for (std::size_t j = 0; j < names.plain.size(); ++j) {
+        if (isAccountName(names.plain[j])) {
+            storedLengths.insert(names.stored[j].size());
+        }
+    }
+    CaselessNames found;
+    for (std::size_t j = 0; j < names.plain.size(); ++j) {
+        if (storedLengths.contains(names.plain[j].size())) {
+            found.add(names.plain[j], qsizetype(j));
+        }
+    }
+    return found;
+}
+
+// Where the key finder, asked for each account's stored name, reads its value: the listed entry
+// at that place, or nothing when the answer is "".
+std::vector<std::optional<std::size_t>> answerPlaces(const SectionNames& names) {
+    const CaselessNames plainNames = namesLikeStoredOnes(names);
+    std::vector<std::optional<std::size_t>> places(names.plain.size());
+    for (std::size_t i = 0; i < names.plain.size(); ++i) {
+        if (!isAccountName(names.plain[i])) {
+            continue;
+        }
+        // Asked for a stored name, the key finder gives the first entry whose plain name equals
+        // it, "" when a name that does not decipher comes first, and otherwise the name itself.
+        if (const auto match = plainNames.first(names.stored[i])) {
+            places[i] = std::size_t(*match);
+        } else if (!names.badName) {
+            places[i] = i;
+        }
+    }
+    return places;
+}
+
+// The text GetCryptSetting gives for an account whose answer is another entry: read apart, as
+// only a hand-made section names an entry after a stored name.
+QString textOfOtherEntry(clsUtil& util, const SectionRows& rows, const SectionNames& names,
+                         std::size_t at) {
+    return asGetCryptSetting(util, [&] {
+        const QString stored = rows.valueOf(names.ids[at]);
+        if (stored.isEmpty()) {
+            return QString();
+        }
+        if (isAccountName(names.plain[at])) {
+            if (std::optional<QString> text = tryDecipher(stored, names.seed)) {
+                return std::move(*text);
+            }
+        }
+        return util.Decode(stored);
+    });
+}
+
+// Reads the section in one state of the store, whatever another process writes meanwhile.
+void readSection(clsUtil& util, const SectionRows& rows, qint32 seed, const AccountVisit& visit) {
+    SectionNames names = listSectionNames(rows);
+    decipherSectionNames(util, names, seed);
+    // An answer can hang on any later name: the names are all known before any value is read.
+    const std::vector<std::optional<std::size_t>> places = answerPlaces(names);
+
+    const auto handOver = [&](std::size_t i, const std::optional<QString>& ownText,
+                              const QString& failedValue) {
+        QString text;
+        if (places[i] == i) {
+            text = ownText ? *ownText
+                           : asGetCryptSetting(util, [&] { return util.Decode(failedValue); });
+        } else if (places[i]) {
+            text = textOfOtherEntry(util, rows, names, *places[i]);
+        }
+        visit(text, names.plain[i]);
+    };
+
+    // Each account's value is read, deciphered on the threads and handed over in turn; no more
+    // than a few are held at once.
+    OrderedWork<ValueJob, ValueResult> work(
+        [seed](const ValueJob& job, std::monostate&) {
+            ValueResult result;
+            result.texts.reserve(job.values.size());
+            result.failed.resize(job.values.size());
+            for (std::size_t k = 0; k < job.values.size(); ++k) {
+                const QString stored = job.values[k].text();
+                result.texts.push_back(accountValue(stored, seed));
+                if (!result.texts.back()) {
+                    result.failed[k] = stored;
+                }
+            }
+            return result;
+        },
+        [&](ValueJob& job, ValueResult& result) {
+            for (std::size_t k = 0; k < job.entries.size(); ++k) {
+                handOver(job.entries[k], result.texts[k], result.failed[k]);
+            }
+            return true;
+        });
+    if (!names.plain.empty()) {
+        ValueJob batch;
+        std::size_t next = 0;
+        rows.forEachValue(
+            names.sectionId, names.ids.back(), [&](qint64 entryId, platform::StoredBytes value) {
+                while (next < names.ids.size() && names.ids[next] < entryId) {
+                    ++next;
+                }
+                if (next == names.ids.size() || names.ids[next] != entryId ||
+                    !isAccountName(names.plain[next])) {
+                    return true;
+                }
+                // An account whose answer is no value of its own is handed over in its turn.
+                batch.entries.push_back(next);
+                batch.values.push_back(places[next] == next ? std::move(value)
+                                                            : platform::StoredBytes());
+                return batch.entries.size() < kValuesPerJob ||
+                       work.submit(std::exchange(batch, {}));
+            });
+        if (!batch.entries.empty()) {
+            work.submit(std::move(batch));
+        }
+        work.finish();
+    }
+    if (names.badName) {
+        std::rethrow_exception(names.badName);
+    }
+}
+
 bool sectionIsEmpty(const SectionRows& rows) {
     bool empty = true;
     rows.forEachName([&](const QString&) {
@@ -71,84 +180,6 @@ bool sectionIsEmpty(const SectionRows& rows) {
         return false;
     });
     return empty;
-}
-
-// The entries of the section in listing order, each name and account value deciphered once,
-// up to the first name that does not decipher, whose error goes to `badName`.
-std::vector<Entry> readEntries(clsUtil& util, const SectionRows& rows, qint32 seed,
-                               std::exception_ptr& badName) {
-    std::vector<Entry> entries;
-    OrderedWork<RowJob, RowResult> work(
-        [seed](const RowJob& job, std::monostate&) {
-            RowResult result;
-            result.rows.reserve(job.rows.size());
-            for (const Row& row : job.rows) {
-                Deciphered& out = result.rows.emplace_back();
-                out.plainName = tryDecipher(row.name, seed);
-                if (out.plainName) {
-                    out.plainName = cutPlainName(std::move(*out.plainName));
-                    if (isAccountName(*out.plainName)) {
-                        out.text = accountValue(row.value, seed);
-                    }
-                }
-            }
-            return result;
-        },
-        [&](RowJob& job, RowResult& result) {
-            for (std::size_t k = 0; k < job.rows.size(); ++k) {
-                const Row& row = job.rows[k];
-                Deciphered& out = result.rows[k];
-                if (!out.plainName) {
-                    // Deciphered through `util` for the error it raises.
-                    try {
-                        out.plainName = cutPlainName(util.Decode(row.name));
-                    } catch (...) {
-                        badName = std::current_exception();
-                        return false;
-                    }
-                    if (isAccountName(*out.plainName)) {
-                        out.text = accountValue(row.value, seed);
-                    }
-                }
-                Entry& entry = entries.emplace_back();
-                entry.storedName = row.name;
-                entry.plainName = std::move(*out.plainName);
-                entry.account = isAccountName(entry.plainName);
-                entry.text = std::move(out.text);
-                if (entry.account && !entry.text) {
-                    entry.failedValue = row.value;
-                }
-            }
-            return true;
-        });
-    RowJob batch;
-    rows.forEachRow([&](const QString& name, const QString& value) {
-        batch.rows.push_back({name, value});
-        return batch.rows.size() < kRowsPerJob || work.submit(std::exchange(batch, {}));
-    });
-    if (!batch.rows.empty()) {
-        work.submit(std::move(batch));
-    }
-    work.finish();
-    return entries;
-}
-
-// The plain names that a stored name of an account could equal. Plain names are short and
-// stored names long, so only a name as long as some stored one is kept.
-CaselessNames namesLikeStoredOnes(const std::vector<Entry>& entries) {
-    QSet<qsizetype> storedLengths;
-    for (const Entry& entry : entries) {
-        if (entry.account) {
-            storedLengths.insert(entry.storedName.size());
-        }
-    }
-    CaselessNames names;
-    for (std::size_t j = 0; j < entries.size(); ++j) {
-        if (storedLengths.contains(entries[j].plainName.size())) {
-            names.add(entries[j].plainName, qsizetype(j));
-        }
-    }
-    return names;
 }
 
 }  // namespace
@@ -159,46 +190,21 @@ void ReadAccountSection(clsUtil& util, const QString& section, const AccountVisi
     if (sectionIsEmpty(rows)) {
         return;
     }
-    // Before the walk, which must not write: setting the seed up may.
+    // Before the reading, which writes nothing: setting the seed up may, and that must last.
     const qint32 seed = util.DecodeSeed();
-    // An answer can hang on any later name, so nothing is handed over before all are known.
-    std::exception_ptr badName;
-    const std::vector<Entry> entries = readEntries(util, rows, seed, badName);
-
-    // Asked for a stored name, the key finder gives the first entry whose plain name equals it,
-    // "" when a name that does not decipher comes first, and otherwise the name itself.
-    const CaselessNames plainNames = namesLikeStoredOnes(entries);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry& entry = entries[i];
-        if (!entry.account) {
-            continue;
+    platform::SettingsStore::ReadTransaction snapshot(util.store());
+    try {
+        readSection(util, rows, seed, visit);
+    } catch (...) {
+        // What `visit` may have written stays, as it would without the snapshot.
+        try {
+            snapshot.commit();
+        } catch (...) {
+            // The reading's own error is the one to pass on.
         }
-        std::optional<std::size_t> found = i;
-        if (const auto match = plainNames.first(entry.storedName)) {
-            found = std::size_t(*match);
-        } else if (badName) {
-            found.reset();
-        }
-        QString text;
-        if (found) {
-            const Entry& read = entries[*found];
-            if (read.account && read.text) {
-                text = *read.text;
-            } else if (read.account) {
-                text = asGetCryptSetting(util, [&] { return util.Decode(read.failedValue); });
-            } else {
-                // Only a hand-made section names a setting after a stored name: read it apart.
-                text = asGetCryptSetting(util, [&] {
-                    const QString stored = rows.value(read.storedName);
-                    return stored.isEmpty() ? QString() : util.Decode(stored);
-                });
-            }
-        }
-        visit(text, entry.plainName);
+        throw;
     }
-    if (badName) {
-        std::rethrow_exception(badName);
-    }
+    snapshot.commit();
 }
 
 }  // namespace accounts

@@ -17,9 +17,11 @@ using AccountVisit = std::function<void(const QString& accountText, const QStrin
 // where reading the entries one by one that way stops, after handing over the entries before:
 // at a stored name that does not decipher (raising the cipher's error), or at a value that
 // does not (raising GetCryptSetting's error, the corrupt-data signal). An error of `visit`
-// stops the reading too. The section is streamed once, from one snapshot of the store, and each
-// name and value deciphered once, on several threads; the entries are handed over once all are
-// read. Sets `MySeed` so that the installation seed is used.
+// stops the reading too. The names and then the values are streamed once each, from one
+// snapshot of the store, and each deciphered once, on several threads; the entries are handed
+// over in turn as their values are read, once every name is known, so that only a few are held
+// at a time. `visit` runs inside that snapshot (a read transaction of the store). Sets `MySeed` so
+// that the installation seed is used.
 void ReadAccountSection(clsUtil& util, const QString& section, const AccountVisit& visit);
 
 }  // namespace accounts

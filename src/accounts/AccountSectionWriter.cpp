@@ -24,14 +24,9 @@ struct SaveJob {
     std::vector<std::size_t> accounts;
 };
 
-struct Enciphered {
-    // Empty when enciphering failed.
-    std::optional<QString> name;
-    QString value;
-};
-
 struct SaveResult {
-    std::vector<Enciphered> accounts;
+    // Each account's entry, ready for the store; nothing where enciphering failed.
+    std::vector<std::optional<platform::SettingsStore::PreparedEntry>> accounts;
 };
 
 template <class Body>
@@ -77,15 +72,24 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
     util.setMySeed(modUtil::TickSeed(util));
     SectionRows rows(util.store(), util.program().exeName, section);
     platform::SettingsStore::Transaction tx(util.store());
+    qint64 sectionId = 0;
     {
         const SectionNames names = readSectionNames(util, rows);
         if (names.badName) {
             std::rethrow_exception(names.badName);
         }
-        for (std::size_t j = 0; j < names.stored.size(); ++j) {
-            if (isAccountName(names.plain[j])) {
-                rows.remove(names.stored[j]);
+        sectionId = names.sectionId;
+        // Each run of account entries that no other entry interrupts goes in one statement.
+        for (std::size_t j = 0; j < names.stored.size();) {
+            if (!isAccountName(names.plain[j])) {
+                ++j;
+                continue;
             }
+            const std::size_t first = j;
+            while (j < names.stored.size() && isAccountName(names.plain[j])) {
+                ++j;
+            }
+            rows.removeNumbered(sectionId, names.ids[first], names.ids[j - 1]);
         }
     }
 
@@ -94,16 +98,18 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
     OrderedWork<SaveJob, SaveResult, SecureRandomSource> work(
         [&accounts, seed](const SaveJob& job, SecureRandomSource& random) {
             SaveResult result;
+            result.accounts.reserve(job.accounts.size());
             for (const std::size_t r : job.accounts) {
                 const AccountToSave& account = accounts[r];
-                Enciphered& out = result.accounts.emplace_back();
+                std::optional<platform::SettingsStore::PreparedEntry>& out =
+                    result.accounts.emplace_back();
                 try {
-                    QString name = TextCipher::Encipher(
-                        modUtil::PaddedKeyName(AccountKeyName(account.key)), seed, random);
-                    out.value = TextCipher::Encipher(account.text, seed, random);
-                    out.name = std::move(name);
+                    out = platform::SettingsStore::PrepareEntry(
+                        TextCipher::Encipher(modUtil::PaddedKeyName(AccountKeyName(account.key)),
+                                             seed, random),
+                        TextCipher::Encipher(account.text, seed, random));
                 } catch (const std::exception&) {
-                    out.value.clear();
+                    out.reset();
                 }
             }
             return result;
@@ -111,15 +117,19 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
         [&](SaveJob& job, SaveResult& result) {
             for (std::size_t k = 0; k < job.accounts.size(); ++k) {
                 const AccountToSave& account = accounts[job.accounts[k]];
-                Enciphered& out = result.accounts[k];
+                std::optional<platform::SettingsStore::PreparedEntry>& out = result.accounts[k];
                 asSaveCryptSetting(util, [&] {
-                    if (!out.name) {
+                    if (!out) {
                         // Enciphered through `util` for the error it raises.
-                        out.name = util.Encode(modUtil::PaddedKeyName(AccountKeyName(account.key)));
+                        const QString name =
+                            util.Encode(modUtil::PaddedKeyName(AccountKeyName(account.key)));
                         QString text = account.text;
-                        out.value = util.Encode(text);
+                        out = platform::SettingsStore::PrepareEntry(name, util.Encode(text));
                     }
-                    rows.write(*out.name, out.value);
+                    if (sectionId == 0) {
+                        sectionId = rows.ensureSection();
+                    }
+                    rows.write(sectionId, *out);
                 });
             }
             return true;

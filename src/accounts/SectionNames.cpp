@@ -1,5 +1,6 @@
 #include "accounts/SectionNames.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "accounts/OrderedWork.h"
@@ -15,12 +16,71 @@ namespace {
 constexpr std::size_t kNamesPerJob = 128;
 
 struct NameJob {
-    std::vector<QString> stored;
+    std::size_t first = 0;
+    std::size_t count = 0;
 };
 
 struct NameResult {
     std::vector<std::optional<QString>> plain;
 };
+
+void listNames(const SectionRows& rows, SectionNames& names) {
+    names.sectionId = rows.sectionId();
+    if (names.sectionId == 0) {
+        return;
+    }
+    rows.forEachNumberedName(names.sectionId, [&names](qint64 id, const QString& stored) {
+        names.ids.push_back(id);
+        names.stored.push_back(stored);
+    });
+}
+
+// Takes a name the threads could not decipher through `util`, for its error. False once a name
+// does not decipher.
+bool accept(clsUtil& util, SectionNames& names, std::size_t j, std::optional<QString> plain) {
+    if (!plain) {
+        try {
+            plain = util.Decode(names.stored[j]);
+        } catch (...) {
+            names.badName = std::current_exception();
+            return false;
+        }
+    }
+    names.plain.push_back(cutPlainName(std::move(*plain)));
+    return true;
+}
+
+// Deciphers the listed names from `from` on under `names.seed`, up to the first that does not
+// decipher, and drops the names after it.
+void decipherNames(clsUtil& util, SectionNames& names, std::size_t from) {
+    const qint32 seed = names.seed;
+    const std::vector<QString>& stored = names.stored;
+    OrderedWork<NameJob, NameResult> work(
+        [seed, &stored](const NameJob& job, std::monostate&) {
+            NameResult result;
+            result.plain.reserve(job.count);
+            for (std::size_t j = job.first; j < job.first + job.count; ++j) {
+                result.plain.push_back(tryDecipher(stored[j], seed));
+            }
+            return result;
+        },
+        [&](NameJob& job, NameResult& result) {
+            for (std::size_t k = 0; k < job.count; ++k) {
+                if (!accept(util, names, job.first + k, std::move(result.plain[k]))) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    for (std::size_t j = from; j < stored.size(); j += kNamesPerJob) {
+        if (!work.submit({j, std::min(kNamesPerJob, stored.size() - j)})) {
+            break;
+        }
+    }
+    work.finish();
+    names.ids.resize(names.plain.size());
+    names.stored.resize(names.plain.size());
+}
 
 }  // namespace
 
@@ -45,60 +105,26 @@ bool isAccountName(const QString& plain) {
 
 SectionNames readSectionNames(clsUtil& util, const SectionRows& rows) {
     SectionNames names;
-    const auto accept = [&](const QString& stored, std::optional<QString> plain) {
-        if (!plain) {
-            try {
-                plain = util.Decode(stored);
-            } catch (...) {
-                names.badName = std::current_exception();
-                return false;
-            }
-        }
-        names.stored.push_back(stored);
-        names.plain.push_back(cutPlainName(std::move(*plain)));
-        return true;
-    };
-    OrderedWork<NameJob, NameResult> work(
-        [&names](const NameJob& job, std::monostate&) {
-            NameResult result;
-            result.plain.reserve(job.stored.size());
-            for (const QString& stored : job.stored) {
-                result.plain.push_back(tryDecipher(stored, names.seed));
-            }
-            return result;
-        },
-        [&accept](NameJob& job, NameResult& result) {
-            for (std::size_t i = 0; i < job.stored.size(); ++i) {
-                if (!accept(job.stored[i], std::move(result.plain[i]))) {
-                    return false;
-                }
-            }
-            return true;
-        });
-    NameJob batch;
-    bool seeded = false;
-    rows.forEachName([&](const QString& stored) {
-        if (!seeded) {
-            if (!accept(stored, std::nullopt)) {
-                return false;
-            }
-            names.seed = util.DecodeSeed();
-            seeded = true;
-            return true;
-        }
-        batch.stored.push_back(stored);
-        if (batch.stored.size() == kNamesPerJob) {
-            if (!work.submit(std::exchange(batch, {}))) {
-                return false;
-            }
-        }
-        return true;
-    });
-    if (!batch.stored.empty()) {
-        work.submit(std::move(batch));
+    listNames(rows, names);
+    if (names.stored.empty() || !accept(util, names, 0, std::nullopt)) {
+        names.ids.resize(names.plain.size());
+        names.stored.resize(names.plain.size());
+        return names;
     }
-    work.finish();
+    names.seed = util.DecodeSeed();
+    decipherNames(util, names, 1);
     return names;
+}
+
+SectionNames listSectionNames(const SectionRows& rows) {
+    SectionNames names;
+    listNames(rows, names);
+    return names;
+}
+
+void decipherSectionNames(clsUtil& util, SectionNames& names, qint32 seed) {
+    names.seed = seed;
+    decipherNames(util, names, 0);
 }
 
 }  // namespace accounts

@@ -15,6 +15,17 @@ void SectionRows::forEachRow(
     });
 }
 
+void SectionRows::forEachNumberedName(
+    qint64 sectionId, const std::function<void(qint64 entryId, const QString&)>& visit) const {
+    store_.ForEachKeyIn(sectionId, visit);
+}
+
+void SectionRows::forEachValue(
+    qint64 sectionId, qint64 lastEntryId,
+    const std::function<bool(qint64 entryId, platform::StoredBytes)>& visit) const {
+    store_.ForEachValueIn(sectionId, lastEntryId, visit);
+}
+
 QString SectionRows::value(const QString& storedName) const {
     return store_.GetSetting(app_, section_, storedName, QString());
 }

@@ -5,15 +5,13 @@
 #include <functional>
 #include <utility>
 
-namespace platform {
-class SettingsStore;
-}
+#include "platform/store/SettingsStore.h"
 
 namespace accounts {
 
 // How the account reader and writer reach one section of the store: its stored names, or its
-// names and values, in listing order, and single entries by stored name. The one place that
-// knows which of the store's calls serve them.
+// names and values, in listing order, and single entries by stored name or entry number. The one
+// place that knows which of the store's calls serve them.
 class SectionRows {
 public:
     SectionRows(platform::SettingsStore& store, QString app, QString section)
@@ -29,6 +27,27 @@ public:
     [[nodiscard]] QString value(const QString& storedName) const;
     void remove(const QString& storedName);
     void write(const QString& storedName, const QString& storedValue);
+
+    // ---- By entry number, for reading or replacing the whole section in one transaction ----
+    // 0 when the section does not exist.
+    [[nodiscard]] qint64 sectionId() const { return store_.SectionId(app_, section_); }
+    // Every stored name with its entry number, in listing order, in one statement.
+    void forEachNumberedName(
+        qint64 sectionId, const std::function<void(qint64 entryId, const QString&)>& visit) const;
+    // Streams the stored values of the entries numbered up to `lastEntryId`, as bytes, until
+    // `visit` answers false. `visit` must not change the store.
+    void forEachValue(
+        qint64 sectionId, qint64 lastEntryId,
+        const std::function<bool(qint64 entryId, platform::StoredBytes)>& visit) const;
+    [[nodiscard]] QString valueOf(qint64 entryId) const { return store_.GetValue(entryId); }
+    // Creates the section when missing.
+    qint64 ensureSection() { return store_.EnsureSection(app_, section_); }
+    void removeNumbered(qint64 sectionId, qint64 firstEntryId, qint64 lastEntryId) {
+        store_.RemoveEntries(sectionId, firstEntryId, lastEntryId);
+    }
+    void write(qint64 sectionId, const platform::SettingsStore::PreparedEntry& entry) {
+        store_.WriteEntry(sectionId, entry);
+    }
 
 private:
     platform::SettingsStore& store_;

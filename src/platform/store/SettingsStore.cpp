@@ -30,6 +30,8 @@ enum StatementId {
     kListSections,
     kDataVersion,
     kGetValueById,
+    kUpsertPrepared,
+    kDeleteRange,
     kBegin,
     kBeginImmediate,
     kCommit,
@@ -248,11 +250,58 @@ void SettingsStore::DeleteSetting(const QString& app, const QString& section, co
             removed.emplace_back(s->integer(0), s->integer(1));
         }
     }
+    notifyRemovedKeys(removed);
+}
+
+void SettingsStore::notifyRemovedKeys(const std::vector<std::pair<qint64, qint64>>& removed) {
     for (const auto& [sectionId, entryId] : removed) {
         for (Observer* observer : observers_) {
             observer->keyRemoved(sectionId, entryId);
         }
     }
+}
+
+SettingsStore::PreparedEntry SettingsStore::PrepareEntry(const QString& key, const QString& value) {
+    requireName(key, "key");
+    return {key, StoredBytes::name(key), StoredBytes::name(fold(key)), StoredBytes::value(value)};
+}
+
+qint64 SettingsStore::EnsureSection(const QString& app, const QString& section) {
+    requireName(app, "application");
+    requireName(section, "section");
+    const qint64 id = SectionId(app, section);
+    return id != 0 ? id : insertSection(app, section);
+}
+
+void SettingsStore::WriteEntry(qint64 sectionId, const PreparedEntry& entry) {
+    qint64 entryId = 0;
+    {
+        StatementUse s(statement(kUpsertPrepared,
+                                 "INSERT INTO entries(section_id, key, key_fold, value)"
+                                 " VALUES(?1, ?2, ?3, ?4) ON CONFLICT(section_id, key_fold)"
+                                 " DO UPDATE SET value = excluded.value RETURNING id"));
+        s->bind(1, sectionId).bind(2, entry.keyBytes).bind(3, entry.foldedKey).bind(4, entry.value);
+        s->step();
+        entryId = s->integer(0);
+    }
+    for (Observer* observer : observers_) {
+        observer->keyWritten(sectionId, entryId, entry.key);
+    }
+}
+
+void SettingsStore::RemoveEntries(qint64 sectionId, qint64 firstEntryId, qint64 lastEntryId) {
+    std::vector<std::pair<qint64, qint64>> removed;
+    {
+        StatementUse s(
+            statement(kDeleteRange,
+                      "DELETE FROM entries WHERE section_id = ?1 AND id BETWEEN ?2 AND ?3"
+                      " RETURNING id"));
+        s->bind(1, sectionId).bind(2, firstEntryId).bind(3, lastEntryId);
+        while (s->step()) {
+            removed.emplace_back(sectionId, s->integer(0));
+        }
+    }
+    notifyRemovedKeys(removed);
 }
 
 void SettingsStore::DeleteSection(const QString& app, const QString& section) {
@@ -365,6 +414,21 @@ void SettingsStore::ForEachKeyIn(
     }
 }
 
+void SettingsStore::ForEachValueIn(
+    qint64 sectionId, qint64 lastEntryId,
+    const std::function<bool(qint64 entryId, StoredBytes value)>& visit) const {
+    // A statement of its own, so that `visit` may use every other one.
+    SqliteStatement s(
+        db_, "SELECT id, value FROM entries WHERE section_id = ?1 AND id <= ?2 ORDER BY id");
+    StatementUse use(s);
+    s.bind(1, sectionId).bind(2, lastEntryId);
+    while (s.step()) {
+        if (!visit(s.integer(0), s.bytes(1))) {
+            break;
+        }
+    }
+}
+
 QString SettingsStore::GetValue(qint64 entryId, const QString& defaultValue) const {
     StatementUse s(statement(kGetValueById, "SELECT value FROM entries WHERE id = ?1"));
     s->bind(1, entryId);
@@ -401,12 +465,12 @@ void SettingsStore::onRollback(std::function<void()> fn) {
     }
 }
 
-void SettingsStore::begin() {
+void SettingsStore::begin(bool forReading) {
     if (depth_ == 0) {
         // Take the write lock at once: a deferred transaction that reads first can fail to
         // upgrade when another process writes in between. A store opened for reading cannot
         // take it, and needs it for nothing.
-        if (sqlite3_db_readonly(db_, "main") == 1) {
+        if (forReading || sqlite3_db_readonly(db_, "main") == 1) {
             run(kBegin, "BEGIN");
         } else {
             run(kBeginImmediate, "BEGIN IMMEDIATE");
@@ -466,8 +530,8 @@ void SettingsStore::finish(bool commit) {
     }
 }
 
-SettingsStore::Transaction::Transaction(SettingsStore& store) : store_(store) {
-    store_.begin();
+SettingsStore::Transaction::Transaction(SettingsStore& store, bool forReading) : store_(store) {
+    store_.begin(forReading);
 }
 
 SettingsStore::Transaction::~Transaction() {

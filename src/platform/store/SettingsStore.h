@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/store/StoredText.h"
+
 struct sqlite3;
 
 namespace platform {
@@ -75,15 +77,27 @@ public:
     // commit makes the group durable. Destroying an uncommitted one rolls it back.
     class Transaction {
     public:
-        explicit Transaction(SettingsStore& store);
+        explicit Transaction(SettingsStore& store) : Transaction(store, false) {}
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
         void commit();
 
+    protected:
+        Transaction(SettingsStore& store, bool forReading);
+
     private:
         SettingsStore& store_;
         bool done_ = false;
+    };
+
+    // One state of the store for several reads, which takes no lock that keeps other processes
+    // from writing meanwhile (what they write is not seen here). Outermost, the state is the one
+    // of its first read. A write inside it waits for the lock then, and fails once another
+    // process has written since that first read. Nested in a transaction, it is one.
+    class ReadTransaction : public Transaction {
+    public:
+        explicit ReadTransaction(SettingsStore& store) : Transaction(store, true) {}
     };
 
     bool inTransaction() const { return depth_ > 0; }
@@ -101,12 +115,36 @@ public:
     // Every key of a section with its entry number, in listing order, in one statement.
     void ForEachKeyIn(qint64 sectionId,
                       const std::function<void(qint64 entryId, const QString& key)>& visit) const;
+    // Streams the stored values of a section's entries numbered up to `lastEntryId`, in listing
+    // order and in one statement, until `visit` answers false. The values come as bytes, for
+    // other threads to turn into text. `visit` may read the store but must not change it.
+    void ForEachValueIn(qint64 sectionId, qint64 lastEntryId,
+                        const std::function<bool(qint64 entryId, StoredBytes value)>& visit) const;
     // The value of an entry by its number, or `defaultValue` when there is no such entry.
     QString GetValue(qint64 entryId, const QString& defaultValue = QString()) const;
     // Changes whenever another connection to the store, in this process or another, has
     // committed a change since the last call. Inside a transaction it answers for the snapshot
     // the transaction reads.
     qint64 DataVersion() const;
+
+    // ---- For writing many entries of one section at once ----
+    // One entry in the form the store binds, made on any thread, so that a batch of writes costs
+    // the writing thread little more than the database's own work.
+    struct PreparedEntry {
+        QString key;
+        StoredBytes keyBytes;
+        StoredBytes foldedKey;
+        StoredBytes value;
+    };
+    // Safe on any thread. Refuses an empty key, as SaveSetting does.
+    static PreparedEntry PrepareEntry(const QString& key, const QString& value);
+    // The number of the section, which is created when missing. Refuses empty names.
+    qint64 EnsureSection(const QString& app, const QString& section);
+    // SaveSetting of one prepared entry in the section numbered `sectionId`.
+    void WriteEntry(qint64 sectionId, const PreparedEntry& entry);
+    // Deletes every entry of the section numbered from `firstEntryId` to `lastEntryId`, in one
+    // statement.
+    void RemoveEntries(qint64 sectionId, qint64 firstEntryId, qint64 lastEntryId);
 
     // Told of every change this object makes, as it makes it, also inside transactions that are
     // later rolled back (see onRollback). Observers must not use the store from these calls.
@@ -129,7 +167,8 @@ private:
     void run(int id, const char* sql) const;
     qint64 insertSection(const QString& app, const QString& section);
     void notifyRemovedSections(const std::vector<qint64>& ids);
-    void begin();
+    void notifyRemovedKeys(const std::vector<std::pair<qint64, qint64>>& removed);
+    void begin(bool forReading);
     void finish(bool commit);
 
     QString path_;

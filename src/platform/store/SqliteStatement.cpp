@@ -25,11 +25,12 @@ SqliteStatement::~SqliteStatement() {
     sqlite3_finalize(stmt_);
 }
 
-void SqliteStatement::bindBytes(int index, const QByteArray& bytes, bool asText) {
+void SqliteStatement::bindBytes(int index, const QByteArray& bytes, bool asText, bool copy) {
+    const auto keep = copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
     const int rc = asText ? sqlite3_bind_text(stmt_, index, bytes.constData(),
-                                              static_cast<int>(bytes.size()), SQLITE_TRANSIENT)
+                                              static_cast<int>(bytes.size()), keep)
                           : sqlite3_bind_blob(stmt_, index, bytes.constData(),
-                                              static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+                                              static_cast<int>(bytes.size()), keep);
     if (rc != SQLITE_OK) {
         throwSqliteError(db_, QStringLiteral("cannot bind a value"));
     }
@@ -46,6 +47,11 @@ SqliteStatement& SqliteStatement::bind(int index, const QString& text) {
 
 SqliteStatement& SqliteStatement::bindValue(int index, const QString& text) {
     bindBytes(index, StoredText::valueBlob(text), false);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind(int index, const StoredBytes& bytes) {
+    bindBytes(index, bytes.bytes(), !bytes.isBlob(), false);
     return *this;
 }
 
@@ -75,6 +81,15 @@ QString SqliteStatement::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     const int size = sqlite3_column_bytes(stmt_, column);
     return QString::fromUtf8(data, size);
+}
+
+StoredBytes SqliteStatement::bytes(int column) const {
+    const bool blob = sqlite3_column_type(stmt_, column) == SQLITE_BLOB;
+    // Asked for in the column's own form, so that SQLite converts nothing.
+    const void* data =
+        blob ? sqlite3_column_blob(stmt_, column) : sqlite3_column_text(stmt_, column);
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return {QByteArray(static_cast<const char*>(data), size), blob};
 }
 
 qint64 SqliteStatement::integer(int column) const {

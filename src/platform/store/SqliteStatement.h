@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/store/StoredText.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -20,16 +22,20 @@ public:
     // A value, in its compact form.
     SqliteStatement& bindValue(int index, const QString& text);
     SqliteStatement& bind(int index, qint64 number);
+    // Bytes already in their stored form. They are not copied: they must outlive the use.
+    SqliteStatement& bind(int index, const StoredBytes& bytes);
     // True while a row is available; false when done. Raises AppError on failure.
     bool step();
     // Text of any stored form, names and values alike.
     [[nodiscard]] QString text(int column) const;
     [[nodiscard]] qint64 integer(int column) const;
+    // The bytes of a column, to be turned into text later (see StoredBytes).
+    [[nodiscard]] StoredBytes bytes(int column) const;
     // Ends the use: resets the statement and drops the bindings.
     void reset();
 
 private:
-    void bindBytes(int index, const QByteArray& bytes, bool asText);
+    void bindBytes(int index, const QByteArray& bytes, bool asText, bool copy = true);
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;

@@ -51,3 +51,21 @@ QString fromBlob(const char* data, qsizetype size) {
 }
 
 }  // namespace platform::StoredText
+
+namespace platform {
+
+StoredBytes StoredBytes::name(const QString& text) {
+    return StoredText::fitsUtf8(text) ? StoredBytes(text.toUtf8(), false)
+                                      : StoredBytes(StoredText::utf16Blob(text), true);
+}
+
+StoredBytes StoredBytes::value(const QString& text) {
+    return {StoredText::valueBlob(text), true};
+}
+
+QString StoredBytes::text() const {
+    return blob_ ? StoredText::fromBlob(bytes_.constData(), bytes_.size())
+                 : QString::fromUtf8(bytes_);
+}
+
+}  // namespace platform

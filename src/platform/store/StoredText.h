@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 namespace platform::StoredText {
 
 // How text sits in the store's columns, so that every sequence of UTF-16 units survives, lone
@@ -31,3 +33,28 @@ QByteArray valueBlob(const QString& text);
 QString fromBlob(const char* data, qsizetype size);
 
 }  // namespace platform::StoredText
+
+namespace platform {
+
+// A column's bytes as the store gave them, turned into text only when asked, so that the threads
+// that decipher a section can take that work off the one that reads it.
+class StoredBytes {
+public:
+    StoredBytes() = default;
+    StoredBytes(QByteArray bytes, bool blob) : bytes_(std::move(bytes)), blob_(blob) {}
+
+    // Names as UTF-8 text, or a blob when UTF-8 cannot carry them; values as a blob.
+    static StoredBytes name(const QString& text);
+    static StoredBytes value(const QString& text);
+
+    [[nodiscard]] const QByteArray& bytes() const { return bytes_; }
+    [[nodiscard]] bool isBlob() const { return blob_; }
+    // The text, read as every stored form reads. Raises AppError for a blob of no known form.
+    [[nodiscard]] QString text() const;
+
+private:
+    QByteArray bytes_;
+    bool blob_ = false;
+};
+
+}  // namespace platform
