@@ -109,6 +109,8 @@ void readSection(clsUtil& util, const SectionRows& rows, qint32 seed, const Acco
     decipherSectionNames(util, names, seed);
     // An answer can hang on any later name: the names are all known before any value is read.
     const std::vector<std::optional<std::size_t>> places = answerPlaces(names);
+    // The stored names are of no more use; the tree that the values fill can have their memory.
+    std::vector<QString>().swap(names.stored);
 
     const auto handOver = [&](std::size_t i, const std::optional<QString>& ownText,
                               const QString& failedValue) {

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-double SecureRandomSource::nextUnit() {
+std::uint32_t SecureRandomSource::nextWord() {
     if (next_ == block_.size()) {
         auto* out = reinterpret_cast<unsigned char*>(block_.data());
         const size_t size = sizeof block_;
@@ -24,7 +24,17 @@ double SecureRandomSource::nextUnit() {
         }
         next_ = 0;
     }
-    const std::uint64_t bits = std::exchange(block_[next_++], 0);
+    // A draw once used is not kept.
+    return std::exchange(block_[next_++], 0);
+}
+
+double SecureRandomSource::nextUnit() {
+    const std::uint64_t high = nextWord();
+    const std::uint64_t bits = (high << 32 | nextWord()) >> 11;
     // 53 random bits fill a double's mantissa exactly, so the result is uniform and below 1.
-    return static_cast<double>(bits >> 11) * 0x1.0p-53;
+    return static_cast<double>(bits) * 0x1.0p-53;
+}
+
+double SecureRandomSource::nextChoiceUnit() {
+    return static_cast<double>(nextWord()) * 0x1.0p-32;
 }

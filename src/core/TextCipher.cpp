@@ -84,7 +84,7 @@ qsizetype noBreakSpaceAtOrBelow(const char16_t* text, qsizetype from) {
 
 // floor(r x count), kept to 0..count-1 whatever the generator gives.
 qsizetype drawIndex(RandomSource& random, qsizetype count) {
-    const double scaled = random.nextUnit() * double(count);
+    const double scaled = random.nextChoiceUnit() * double(count);
     if (!(scaled >= 0)) {
         return 0;
     }
