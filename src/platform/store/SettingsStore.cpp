@@ -30,6 +30,7 @@ enum StatementId {
     kListSections,
     kDataVersion,
     kGetValueById,
+    kInsertPrepared,
     kUpsertPrepared,
     kDeleteRange,
     kBegin,
@@ -276,12 +277,27 @@ qint64 SettingsStore::EnsureSection(const QString& app, const QString& section) 
 void SettingsStore::WriteEntry(qint64 sectionId, const PreparedEntry& entry) {
     qint64 entryId = 0;
     {
-        StatementUse s(statement(kUpsertPrepared,
-                                 "INSERT INTO entries(section_id, key, key_fold, value)"
-                                 " VALUES(?1, ?2, ?3, ?4) ON CONFLICT(section_id, key_fold)"
-                                 " DO UPDATE SET value = excluded.value RETURNING id"));
+        // A plain insert: RETURNING makes SQLite keep the rows apart, which doubles the cost of a
+        // large batch. A new name nearly always is new to the section too.
+        StatementUse s(
+            statement(kInsertPrepared,
+                      "INSERT INTO entries(section_id, key, key_fold, value)"
+                      " VALUES(?1, ?2, ?3, ?4) ON CONFLICT(section_id, key_fold) DO NOTHING"));
         s->bind(1, sectionId).bind(2, entry.keyBytes).bind(3, entry.foldedKey).bind(4, entry.value);
         s->step();
+        if (sqlite3_changes(db_) == 1) {
+            entryId = sqlite3_last_insert_rowid(db_);
+        }
+    }
+    if (entryId == 0) {
+        StatementUse s(
+            statement(kUpsertPrepared,
+                      "UPDATE entries SET value = ?3 WHERE section_id = ?1 AND key_fold = ?2"
+                      " RETURNING id"));
+        s->bind(1, sectionId).bind(2, entry.foldedKey).bind(3, entry.value);
+        if (!s->step()) {
+            throwSqliteError(db_, QStringLiteral("an entry was neither added nor found"));
+        }
         entryId = s->integer(0);
     }
     for (Observer* observer : observers_) {
