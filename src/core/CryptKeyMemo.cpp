@@ -47,6 +47,10 @@ CryptKeyMemo::Answer CryptKeyMemo::find(const QString& app, const QString& secti
             return {Outcome::NotFound, {}};
         }
         const qint64 firstId = s->names.begin()->first;
+        if (s->names.begin()->second.stored.isEmpty()) {
+            // The first name once stood later, where its text was let go once read.
+            s->names.begin()->second.stored = store_.GetKey(firstId);
+        }
         const QString firstStored = s->names.begin()->second.stored;
         // The walk's first step, made again: it confirms the seed, or answers on its own.
         std::optional<QString> now = read(firstStored);
@@ -58,11 +62,15 @@ CryptKeyMemo::Answer CryptKeyMemo::find(const QString& app, const QString& secti
             s = this->section(id);
             continue;
         }
-        Name& first = s->names.begin()->second;
-        if (firstId <= s->readUpTo &&
-            (first.readable != now.has_value() || (now && first.plain != *now))) {
-            forgetReadings(*s);
+        if (const Name& known = s->names.begin()->second;
+            firstId <= s->readUpTo &&
+            (known.readable != now.has_value() || (now && known.plain != *now))) {
+            // Another seed: every name is read again, from texts listed afresh. Listing writes
+            // nothing, so the first entry is the one just read.
+            sections_.erase(id);
+            s = this->section(id);
         }
+        Name& first = s->names.begin()->second;
         if (!now) {
             return {Outcome::Undecipherable, {}};
         }
@@ -83,13 +91,12 @@ CryptKeyMemo::Answer CryptKeyMemo::find(const QString& app, const QString& secti
     }
     const qint64 broken = s->undecipherable.empty() ? 0 : *s->undecipherable.begin();
     if (match != nullptr && (broken == 0 || match->id < broken)) {
-        return {Outcome::Found, match->stored, match->id};
+        return {Outcome::Found, store_.GetKey(match->id), match->id};
     }
     if (broken != 0) {
         return {Outcome::Undecipherable, {}, 0};
     }
-    const auto stored = s->byStoredName.find(key);
-    return {Outcome::NotFound, {}, stored == s->byStoredName.end() ? 0 : stored->second};
+    return {Outcome::NotFound, {}, 0};
 }
 
 CryptKeyMemo::SectionPtr CryptKeyMemo::section(qint64 sectionId) {
@@ -120,18 +127,6 @@ CryptKeyMemo::SectionPtr CryptKeyMemo::section(qint64 sectionId) {
     return s;
 }
 
-void CryptKeyMemo::forgetReadings(Section& s) {
-    for (auto& [entryId, name] : s.names) {
-        name.plain.clear();
-        name.readable = false;
-    }
-    s.readUpTo = 0;
-    s.byPlainKey.clear();
-    s.undecipherable.clear();
-    s.longestPlainKey = 0;
-    s.epoch = nextEpoch_++;
-}
-
 void CryptKeyMemo::readNewNames(Section& s, const Reader& read) {
     if (s.names.empty() || s.names.rbegin()->first <= s.readUpTo) {
         return;
@@ -155,12 +150,16 @@ void CryptKeyMemo::record(Section& s, qint64 entryId, Name& name, std::optional<
         std::vector<Entry>& entries = s.byPlainKey[caselessForm(name.plain)];
         entries.insert(std::upper_bound(entries.begin(), entries.end(), entryId,
                                         [](qint64 id, const Entry& e) { return id < e.id; }),
-                       Entry{entryId, name.stored});
+                       Entry{entryId});
         s.longestPlainKey = std::max(s.longestPlainKey, name.plain.size());
     } else {
         s.undecipherable.insert(entryId);
     }
     s.readUpTo = std::max(s.readUpTo, entryId);
+    // Read, a name is looked up by its plain key only; the first one is read at every look-up.
+    if (entryId != s.names.begin()->first) {
+        name.stored = QString();
+    }
 }
 
 void CryptKeyMemo::unindex(Section& s, qint64 entryId, const Name& name) {
@@ -182,15 +181,10 @@ void CryptKeyMemo::unindex(Section& s, qint64 entryId, const Name& name) {
 }
 
 void CryptKeyMemo::addName(Section& s, qint64 entryId, Name name) {
-    s.byStoredName.emplace(name.stored, entryId);
     s.names.emplace(entryId, std::move(name));
 }
 
 void CryptKeyMemo::removeName(Section& s, std::map<qint64, Name>::iterator name) {
-    if (const auto stored = s.byStoredName.find(name->second.stored);
-        stored != s.byStoredName.end() && stored->second == name->first) {
-        s.byStoredName.erase(stored);
-    }
     s.names.erase(name);
 }
 

@@ -33,7 +33,7 @@ public:
         // The stored name found.
         QString storedName;
         // The entry that a read under the answer's name addresses in this section, when known:
-        // the one found, or the one stored under exactly the key itself.
+        // the one found.
         qint64 entryId = 0;
     };
     // The plain key of a stored name, cut before its marker, or nothing when it does not
@@ -58,6 +58,8 @@ public:
 
 private:
     struct Name {
+        // Until read, and for the section's first name; let go once read otherwise, as the
+        // texts of a large section are far longer than its plain keys.
         QString stored;
         // Valid once read: the plain key, or empty with `readable` false.
         QString plain;
@@ -65,7 +67,6 @@ private:
     };
     struct Entry {
         qint64 id = 0;
-        QString stored;
     };
     struct Section {
         // Every entry in listing order. Those up to `readUpTo` have been read, under one seed;
@@ -77,15 +78,12 @@ private:
         std::set<qint64> undecipherable;
         // No key longer than this matches a plain key read so far.
         qsizetype longestPlainKey = 0;
-        // Every entry by its stored name, spelt exactly.
-        std::unordered_map<QString, qint64> byStoredName;
         // Changes whenever the readings are forgotten; undo steps of another epoch do not apply.
         quint64 epoch = 0;
     };
     using SectionPtr = std::shared_ptr<Section>;
 
     SectionPtr section(qint64 sectionId);
-    void forgetReadings(Section& s);
     void readNewNames(Section& s, const Reader& read);
     void record(Section& s, qint64 entryId, Name& name, std::optional<QString> plain);
     void unindex(Section& s, qint64 entryId, const Name& name);

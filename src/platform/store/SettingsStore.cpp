@@ -30,6 +30,7 @@ enum StatementId {
     kListSections,
     kDataVersion,
     kGetValueById,
+    kGetKeyById,
     kInsertPrepared,
     kUpsertPrepared,
     kDeleteRange,
@@ -443,6 +444,12 @@ void SettingsStore::ForEachValueIn(
             break;
         }
     }
+}
+
+QString SettingsStore::GetKey(qint64 entryId) const {
+    StatementUse s(statement(kGetKeyById, "SELECT key FROM entries WHERE id = ?1"));
+    s->bind(1, entryId);
+    return s->step() ? s->text(0) : QString();
 }
 
 QString SettingsStore::GetValue(qint64 entryId, const QString& defaultValue) const {

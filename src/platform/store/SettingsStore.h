@@ -120,6 +120,8 @@ public:
     // other threads to turn into text. `visit` may read the store but must not change it.
     void ForEachValueIn(qint64 sectionId, qint64 lastEntryId,
                         const std::function<bool(qint64 entryId, StoredBytes value)>& visit) const;
+    // The key of an entry by its number, spelt as stored; "" when there is no such entry.
+    QString GetKey(qint64 entryId) const;
     // The value of an entry by its number, or `defaultValue` when there is no such entry.
     QString GetValue(qint64 entryId, const QString& defaultValue = QString()) const;
     // Changes whenever another connection to the store, in this process or another, has
