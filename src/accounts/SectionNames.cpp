@@ -64,7 +64,7 @@ void decipherNames(clsUtil& util, SectionNames& names, std::size_t from) {
             }
             return result;
         },
-        [&](NameJob& job, NameResult& result) {
+        [&](const NameJob& job, NameResult& result) {
             for (std::size_t k = 0; k < job.count; ++k) {
                 if (!accept(util, names, job.first + k, std::move(result.plain[k]))) {
                     return false;

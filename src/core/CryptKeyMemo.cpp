@@ -70,12 +70,11 @@ CryptKeyMemo::Answer CryptKeyMemo::find(const QString& app, const QString& secti
             sections_.erase(id);
             s = this->section(id);
         }
-        Name& first = s->names.begin()->second;
         if (!now) {
             return {Outcome::Undecipherable, {}};
         }
         if (firstId > s->readUpTo) {
-            record(*s, firstId, first, std::move(now));
+            record(*s, firstId, s->names.begin()->second, std::move(now));
         }
         break;
     }
