@@ -52,7 +52,8 @@ BENCHMARK(BM_ScreenLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 // One account renamed in the editor, then OK: the save of every account and the tree's reload.
 void BM_OkAfterOneEdit(benchmark::State& state) {
     const LoggedOn on(kAccounts);
-    int round = 0;
+    // Every repetition saves over the same store: a name used before would be no change.
+    static int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         frmPassAccounts& screen = openScreen(on);
@@ -65,6 +66,8 @@ void BM_OkAfterOneEdit(benchmark::State& state) {
         window.cmdSaveAccount.click();
         if (!screen.Changed()) {
             state.SkipWithError("the edit was not taken");
+            screen.Unload();
+            break;
         }
         state.ResumeTiming();
         window.cmdOK.click();
@@ -72,9 +75,11 @@ void BM_OkAfterOneEdit(benchmark::State& state) {
         if (screen.ui() != nullptr) {
             state.SkipWithError("OK did not close the screen");
             screen.Unload();
+            break;
         }
         if (on.window().CommandTree.NodeCount() != on.nodes()) {
             state.SkipWithError("the tree did not reload every account");
+            break;
         }
         state.ResumeTiming();
     }
