@@ -1,6 +1,7 @@
 #include "core/CryptKeyMemo.h"
 
 #include <QChar>
+#include <QHash>
 
 #include <algorithm>
 #include <utility>
@@ -95,6 +96,14 @@ CryptKeyMemo::Answer CryptKeyMemo::find(const QString& app, const QString& secti
     if (broken != 0) {
         return {Outcome::Undecipherable, {}, 0};
     }
+    // The entry stored under exactly the key, when there is one: its text is no longer held,
+    // so a name that hashes alike is compared with the store's.
+    const auto [first, last] = s->byStoredHash.equal_range(qHash(key));
+    for (auto at = first; at != last; ++at) {
+        if (store_.GetKey(at->second) == key) {
+            return {Outcome::NotFound, {}, at->second};
+        }
+    }
     return {Outcome::NotFound, {}, 0};
 }
 
@@ -180,10 +189,21 @@ void CryptKeyMemo::unindex(Section& s, qint64 entryId, const Name& name) {
 }
 
 void CryptKeyMemo::addName(Section& s, qint64 entryId, Name name) {
+    if (name.storedHash == 0) {
+        name.storedHash = qHash(name.stored);
+    }
+    s.byStoredHash.emplace(name.storedHash, entryId);
     s.names.emplace(entryId, std::move(name));
 }
 
 void CryptKeyMemo::removeName(Section& s, std::map<qint64, Name>::iterator name) {
+    const auto [first, last] = s.byStoredHash.equal_range(name->second.storedHash);
+    for (auto at = first; at != last; ++at) {
+        if (at->second == name->first) {
+            s.byStoredHash.erase(at);
+            break;
+        }
+    }
     s.names.erase(name);
 }
 

@@ -33,7 +33,7 @@ public:
         // The stored name found.
         QString storedName;
         // The entry that a read under the answer's name addresses in this section, when known:
-        // the one found.
+        // the one found, or the one stored under exactly the key itself.
         qint64 entryId = 0;
     };
     // The plain key of a stored name, cut before its marker, or nothing when it does not
@@ -64,6 +64,8 @@ private:
         // Valid once read: the plain key, or empty with `readable` false.
         QString plain;
         bool readable = false;
+        // The hash of the stored text, which outlives the text (0 until the name is added).
+        std::size_t storedHash = 0;
     };
     struct Entry {
         qint64 id = 0;
@@ -78,6 +80,8 @@ private:
         std::set<qint64> undecipherable;
         // No key longer than this matches a plain key read so far.
         qsizetype longestPlainKey = 0;
+        // Every entry by the hash of its stored name.
+        std::unordered_multimap<std::size_t, qint64> byStoredHash;
         // Changes whenever the readings are forgotten; undo steps of another epoch do not apply.
         quint64 epoch = 0;
     };
