@@ -82,7 +82,7 @@ private:
         qsizetype longestPlainKey = 0;
         // Every entry by the hash of its stored name.
         std::unordered_multimap<std::size_t, qint64> byStoredHash;
-        // Changes whenever the readings are forgotten; undo steps of another epoch do not apply.
+        // Set when the section is listed; undo steps of another epoch do not apply.
         quint64 epoch = 0;
     };
     using SectionPtr = std::shared_ptr<Section>;
