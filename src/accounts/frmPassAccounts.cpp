@@ -400,6 +400,10 @@ void frmPassAccounts::lvwPassAccouts_KeyDown(int KeyCode) {
             KeyCode != platform::KeyCode::Delete) {
             return;
         }
+        // The keys act on the row the keyboard moved to, as a click would have made it current.
+        if (const platform::ListItem row = currentRow(); !row.IsNull()) {
+            SetItmXSelected(row);
+        }
         if (KeyCode == platform::KeyCode::Delete) {
             DeletePassAcct();
         } else {

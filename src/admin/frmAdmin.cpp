@@ -381,6 +381,8 @@ void frmAdmin::lvwUsers_KeyDown(int keyCode) {
             keyCode != platform::KeyCode::Delete) {
             return;
         }
+        // The row the keyboard moved to is the current one, as a click would have made it.
+        lvwUsers_Click();
         if (keyCode == platform::KeyCode::Delete) {
             DeleteUser();
         } else {

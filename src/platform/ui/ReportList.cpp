@@ -81,17 +81,8 @@ protected:
         const QPointer<ReportList> list(&list_);
         Q_EMIT list_.KeyDown(KeyCode::FromQt(event->key(), event->modifiers()),
                              KeyCode::ShiftMask(event->modifiers()));
-        if (list.isNull()) {
-            return;
-        }
-        const QTreeWidgetItem* before = currentItem();
-        QTreeWidget::keyPressEvent(event);
-        // A row the keyboard moves to is picked as a click would pick it.
-        if (!list.isNull() && currentItem() != nullptr && currentItem() != before) {
-            const ListItem row = list_.rowOf(currentItem());
-            if (!row.IsNull()) {
-                Q_EMIT list_.ItemClick(row);
-            }
+        if (!list.isNull()) {
+            QTreeWidget::keyPressEvent(event);
         }
     }
 

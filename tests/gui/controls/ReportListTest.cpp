@@ -287,18 +287,6 @@ TEST_F(ListFixture, ARowClickRaisesItemClickMouseUpThenClick) {
     EXPECT_EQ(list.SelectedItem().Key(), QStringLiteral("k2"));
 }
 
-TEST_F(ListFixture, OnlyARowTheKeyboardMovesToIsPickedAsAClickPicksIt) {
-    showList();
-    viewOf(list).setFocus();
-    QTest::keyClick(&viewOf(list), Qt::Key_Delete);
-    QTest::keyClick(&viewOf(list), Qt::Key_Return);
-    EXPECT_TRUE(events.empty()) << "keys that move nowhere pick no row";
-    QTest::keyClick(&viewOf(list), Qt::Key_Down);
-    QTest::keyClick(&viewOf(list), Qt::Key_Down);
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back(), QStringLiteral("ItemClick ") + list.SelectedItem().Key());
-}
-
 TEST_F(ListFixture, TheTipSetOnTheListShowsOverItsRows) {
     showList();
     list.setToolTip(QStringLiteral("Sort By Name Descending"));
