@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "BenchInstallation.h"
 #include "ChildProcessFile.h"
 #include "accounts/AccountText.h"
 #include "accounts/AccountTimes.h"
@@ -26,44 +27,16 @@
 
 namespace {
 
-const QString kApp = QStringLiteral("arkelo");
+using bench::account;
+using bench::Installation;
+using bench::kApp;
+
 constexpr int kUsers = 50;
 constexpr int kAccountsEach = 200;
-
-accounts::PassAcct account(int i) {
-    static const QDateTime first(QDate(2021, 3, 4), QTime(9, 0, 0));
-    QString note = QStringLiteral("Security questions and their answers.\r\n");
-    while (note.size() < 300) {
-        note += QStringLiteral("Renewal date, support number and the recovery codes. ");
-    }
-    note.truncate(300);
-    const QString date = accounts::AccountDateText(first);
-    return {accounts::AccountKeyAt(first.addSecs(i)),
-            QStringLiteral("Account number %1").arg(i),
-            QStringLiteral("https://example.org/login/%1").arg(i),
-            QStringLiteral("user.%1@example.org").arg(i),
-            QStringLiteral("Xq7!pR2#vL9$wM4&tK%1").arg(i % 10),
-            note,
-            date,
-            date};
-}
 
 QString userName(int u) {
     return QStringLiteral("user%1").arg(u, 2, 10, QLatin1Char('0'));
 }
-
-struct Installation {
-    platform::SettingsStore store;
-    explicit Installation(const QString& path) : store(path) {
-        goUtil =
-            std::make_unique<clsUtil>(store, ProgramInfo{kApp, QFileInfo(path).absolutePath()});
-        goUtil->setGsAppEXEName(kApp);
-        goUtil->setGsMainAppEXEName(kApp);
-    }
-    ~Installation() { goUtil.reset(); }
-    Installation(const Installation&) = delete;
-    Installation& operator=(const Installation&) = delete;
-};
 
 void fill(const QString& path) {
     Installation inst(path);
