@@ -1,6 +1,7 @@
 // What a click on a node runs: opening an address, pasting into the previous window by the
 // clipboard and keystrokes, logging on there in one step, showing notes.
 #include <QElapsedTimer>
+#include <QGuiApplication>
 
 #include "core/LoggedReport.h"
 #include "core/clsUtil.h"
@@ -26,6 +27,17 @@ constexpr qint32 kSubscriptOutOfRange = 9;
 
 void stepPause() {
     platform::PauseAnsweringOthers(kStepPauseMs);
+}
+
+// After Alt+Tab a key sent before the window manager has moved the focus would reach our own
+// window; waits until none of ours has it, at most a second.
+void waitUntilFocusLeft() {
+    constexpr int kFocusTimeOutMs = 1000;
+    QElapsedTimer waited;
+    waited.start();
+    while (QGuiApplication::focusWindow() != nullptr && waited.elapsed() < kFocusTimeOutMs) {
+        platform::PauseAnsweringOthers(kFetchPollMs);
+    }
 }
 
 bool isWord(const QString& word, const char* name) {
@@ -116,6 +128,7 @@ void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
         const platform::TimerHold hold;
         stepPause();
         keys(SelectAppAndPaste(false, false));
+        waitUntilFocusLeft();
         keys(PressKey(kVkEnter, false, false, false, QString(), false));
     } else if (isWord(word, "PA_LOGON123")) {
         const QString userName = field(command, 4);
