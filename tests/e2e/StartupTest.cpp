@@ -145,6 +145,11 @@ TEST_F(StartupE2E, MinimisingTheFirstRunPreferencesKeepsTheSetUpWaiting) {
     ASSERT_TRUE(first->running());
 
     ASSERT_TRUE(desktop->windows().Restore(preferences));
+    // Keys typed before the window manager has mapped and focused it again go nowhere.
+    ASSERT_TRUE(waitFor([&] { return !desktop->windows().IsMinimized(preferences); }));
+    ASSERT_TRUE(desktop->activate(preferences));
+    ASSERT_TRUE(waitFor([&] { return ActiveWindow() == preferences; }));
+    waitFor([] { return false; }, 300);
     completeSetUp();
     EXPECT_EQ(home.users(), QStringList{kUser});
 }
