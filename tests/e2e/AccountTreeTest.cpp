@@ -33,13 +33,7 @@ class AccountTreeE2E : public LoggedOnE2E {
 protected:
     void SetUp() override {
         LoggedOnE2E::SetUp();
-        listing = home.root() + QStringLiteral("/tree.txt");
-        qputenv("ARKELO_TREE_LISTING", listing.toUtf8());
-    }
-
-    void TearDown() override {
-        LoggedOnE2E::TearDown();
-        qunsetenv("ARKELO_TREE_LISTING");
+        listTree();
     }
 
     // The accounts, stored before the program starts, as the program stores them.
@@ -51,13 +45,6 @@ protected:
         }
         SeedAccounts(home, kUser, toSave);
     }
-
-    [[nodiscard]] QString readListing() const {
-        QFile file(listing);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    QString listing;
 };
 
 TEST_F(AccountTreeE2E, TheStoredAccountsShowInTheTreeAfterTheLogOn) {
@@ -95,8 +82,8 @@ TEST_F(AccountTreeE2E, TheStoredAccountsShowInTheTreeAfterTheLogOn) {
         QStringLiteral("  Noted\t1\t%1\t0\n").arg(noted.Key) + actions(noted.Key, true) +
         QStringLiteral("  Old\t8\t%1\t0\n").arg(old.Key) + actions(old.Key, false) +
         QStringLiteral("  Plain\t1\t%1\t0\n").arg(plain.Key) + actions(plain.Key, false);
-    EXPECT_TRUE(waitFor([&] { return readListing() == expected; }, 20000))
-        << readListing().toStdString();
+    EXPECT_TRUE(waitFor([&] { return treeListing() == expected; }, 20000))
+        << treeListing().toStdString();
 
     home.sendCommand(QStringLiteral("SHOW"));
     ASSERT_NE(desktop->waitForWindow(kNavigator, 20000), 0);

@@ -1,5 +1,7 @@
 #include "LoggedOnE2E.h"
 
+#include <QFile>
+
 #include "Screenshot.h"
 #include "SeededUser.h"
 
@@ -18,6 +20,19 @@ void LoggedOnE2E::SetUp() {
 void LoggedOnE2E::TearDown() {
     DesktopE2E::TearDown();
     program.reset();
+    if (!listing_.isEmpty()) {
+        qunsetenv("ARKELO_TREE_LISTING");
+    }
+}
+
+void LoggedOnE2E::listTree() {
+    listing_ = home.root() + QStringLiteral("/tree.txt");
+    qputenv("ARKELO_TREE_LISTING", listing_.toUtf8());
+}
+
+QString LoggedOnE2E::treeListing() const {
+    QFile file(listing_);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 void LoggedOnE2E::setGeneral(const QString& key, const QString& value) {

@@ -44,6 +44,13 @@ protected:
     // taskbar, against the left or the right edge.
     static QRect dockedTop(bool left, int width);
     void exitThroughTheMenu(const TrayProbe::DockedIcon& icon);
+    // Asks the program started next to write what its tree shows on every load.
+    void listTree();
+    // What the tree showed at its last load (texts, pictures, Tags; no keys); "" before any.
+    [[nodiscard]] QString treeListing() const;
 
     std::unique_ptr<ArkeloProcess> program;
+
+private:
+    QString listing_;
 };

@@ -62,13 +62,7 @@ class PassAccountsE2E : public LoggedOnE2E {
 protected:
     void SetUp() override {
         LoggedOnE2E::SetUp();
-        listing = home.root() + QStringLiteral("/tree.txt");
-        qputenv("ARKELO_TREE_LISTING", listing.toUtf8());
-    }
-
-    void TearDown() override {
-        LoggedOnE2E::TearDown();
-        qunsetenv("ARKELO_TREE_LISTING");
+        listTree();
     }
 
     // Every stored account of the user in the store's order, deciphered, its password in plain
@@ -92,21 +86,12 @@ protected:
         return found;
     }
 
-    [[nodiscard]] std::string readListing() const {
-        QFile file(listing);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-    }
-
     // The accounts of the tree's listing, as name and Key, in the tree's order.
     [[nodiscard]] std::vector<std::pair<QString, QString>> treeAccounts() const {
-        QFile file(listing);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return {};
-        }
         static const QRegularExpression accountLine(
             QStringLiteral("^  ([^ \t][^\t]*)\t\\d+\t(\\d{14})\t"));
         std::vector<std::pair<QString, QString>> found;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        for (const QString& line : treeListing().split(QLatin1Char('\n'))) {
             if (const QRegularExpressionMatch m = accountLine.match(line); m.hasMatch()) {
                 found.emplace_back(m.captured(1), m.captured(2));
             }
@@ -152,7 +137,6 @@ protected:
         ASSERT_TRUE(desktop->activate(screen));
     }
 
-    QString listing;
     qint64 screen = 0;
     std::unique_ptr<ScreenLayout> layout;
 };
@@ -216,7 +200,8 @@ TEST_F(PassAccountsE2E, AddedEditedAndDeletedAccountsAreStoredInNameOrderAndShow
 
     const std::vector<std::pair<QString, QString>> expected = {{mail.Name, mail.Key},
                                                                {post.Name, post.Key}};
-    EXPECT_TRUE(waitFor([&] { return treeAccounts() == expected; }, 20000)) << readListing();
+    EXPECT_TRUE(waitFor([&] { return treeAccounts() == expected; }, 20000))
+        << treeListing().toStdString();
 
     exitThroughTheMenu(icon);
 }
