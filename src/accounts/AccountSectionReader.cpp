@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -14,12 +15,16 @@
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/SharedSnapshot.h"
 
 namespace accounts {
 namespace {
 
 // Deciphering an account value takes a few microseconds: hand the values over a few at a time.
 constexpr std::size_t kValuesPerJob = 8;
+// A thread that reads its values itself is handed a run of accounts to read; a run as long as
+// this costs a few hundred microseconds, far more than starting its statement.
+constexpr std::size_t kAccountsPerRun = 32;
 
 struct ValueJob {
     // The listed entries whose values these are, and the values as the store gave them.
@@ -103,29 +108,106 @@ QString textOfOtherEntry(clsUtil& util, const SectionRows& rows, const SectionNa
     });
 }
 
-// Reads the section in one state of the store, whatever another process writes meanwhile.
-void readSection(clsUtil& util, const SectionRows& rows, qint32 seed, const AccountVisit& visit) {
-    SectionNames names = listSectionNames(rows);
-    decipherSectionNames(util, names, seed);
-    // An answer can hang on any later name: the names are all known before any value is read.
-    const std::vector<std::optional<std::size_t>> places = answerPlaces(names);
-    // The stored names are of no more use; the tree that the values fill can have their memory.
-    std::vector<QString>().swap(names.stored);
+// A run of listed account entries for one thread to read and decipher, and the entry numbers
+// that bound it.
+struct AccountRun {
+    std::vector<std::size_t> entries;
+    qint64 firstId = 0;
+    qint64 lastId = 0;
+};
 
-    const auto handOver = [&](std::size_t i, const std::optional<QString>& ownText,
-                              const QString& failedValue) {
-        QString text;
-        if (places[i] == i) {
-            text = ownText ? *ownText
-                           : asGetCryptSetting(util, [&] { return util.Decode(failedValue); });
-        } else if (places[i]) {
-            text = textOfOtherEntry(util, rows, names, *places[i]);
-        }
-        visit(text, names.plain[i]);
+// What a thread made of a run: the entries it met, in order, each with its plain text or
+// nothing where it does not decipher (with its stored text, for the error).
+struct RunResult {
+    std::vector<std::size_t> entries;
+    std::vector<std::optional<QString>> texts;
+    std::vector<QString> failed;
+};
+
+// The reader a worker thread reads through, taken at its first run.
+struct ReaderChoice {
+    std::optional<std::size_t> reader;
+};
+
+using HandOver = std::function<void(std::size_t, const std::optional<QString>&, const QString&)>;
+
+// Each thread reads its runs of values on a connection of its own, all in the one state the
+// names came from, deciphers them, and the results are handed over in listing order.
+void readValuesShared(const platform::SharedSnapshot& snapshot, const SectionNames& names,
+                      const std::vector<std::optional<std::size_t>>& places, qint32 seed,
+                      const HandOver& handOver) {
+    std::atomic<std::size_t> nextReader{0};
+    OrderedWork<AccountRun, RunResult, ReaderChoice> work(
+        [&](const AccountRun& run, ReaderChoice& choice) {
+            if (!choice.reader) {
+                choice.reader = nextReader.fetch_add(1);
+            }
+            RunResult result;
+            result.entries.reserve(run.entries.size());
+            result.texts.reserve(run.entries.size());
+            result.failed.resize(run.entries.size());
+            std::size_t k = 0;
+            snapshot.forEachValueIn(
+                *choice.reader, names.sectionId, run.firstId, run.lastId,
+                [&](qint64 entryId, const platform::StoredBytes& value) {
+                    while (k < run.entries.size() && names.ids[run.entries[k]] < entryId) {
+                        ++k;
+                    }
+                    if (k == run.entries.size()) {
+                        return false;
+                    }
+                    const std::size_t entry = run.entries[k];
+                    if (names.ids[entry] != entryId) {
+                        return true;
+                    }
+                    result.entries.push_back(entry);
+                    if (places[entry] == entry) {
+                        const QString stored = value.text();
+                        result.texts.push_back(accountValue(stored, seed));
+                        if (!result.texts.back()) {
+                            result.failed[result.texts.size() - 1] = stored;
+                        }
+                    } else {
+                        result.texts.emplace_back();
+                    }
+                    ++k;
+                    return true;
+                });
+            return result;
+        },
+        [&](AccountRun&, RunResult& result) {
+            for (std::size_t k = 0; k < result.entries.size(); ++k) {
+                handOver(result.entries[k], result.texts[k], result.failed[k]);
+            }
+            return true;
+        },
+        snapshot.readerCount());
+    AccountRun run;
+    const auto submitRun = [&] {
+        run.firstId = names.ids[run.entries.front()];
+        run.lastId = names.ids[run.entries.back()];
+        return work.submit(std::exchange(run, {}));
     };
+    for (std::size_t i = 0; i < names.plain.size(); ++i) {
+        if (!isAccountName(names.plain[i])) {
+            continue;
+        }
+        run.entries.push_back(i);
+        if (run.entries.size() == kAccountsPerRun && !submitRun()) {
+            return;
+        }
+    }
+    if (!run.entries.empty() && !submitRun()) {
+        return;
+    }
+    work.finish();
+}
 
-    // Each account's value is read, deciphered on the threads and handed over in turn; no more
-    // than a few are held at once.
+// Each account's value is read here, deciphered on the threads and handed over in turn; no more
+// than a few are held at once.
+void readValuesHere(const SectionRows& rows, const SectionNames& names,
+                    const std::vector<std::optional<std::size_t>>& places, qint32 seed,
+                    const HandOver& handOver) {
     OrderedWork<ValueJob, ValueResult> work(
         [seed](const ValueJob& job, std::monostate&) {
             ValueResult result;
@@ -146,29 +228,57 @@ void readSection(clsUtil& util, const SectionRows& rows, qint32 seed, const Acco
             }
             return true;
         });
-    if (!names.plain.empty()) {
-        ValueJob batch;
-        std::size_t next = 0;
-        rows.forEachValue(
-            names.sectionId, names.ids.back(), [&](qint64 entryId, platform::StoredBytes value) {
-                while (next < names.ids.size() && names.ids[next] < entryId) {
-                    ++next;
-                }
-                if (next == names.ids.size() || names.ids[next] != entryId ||
-                    !isAccountName(names.plain[next])) {
-                    return true;
-                }
-                // An account whose answer is no value of its own is handed over in its turn.
-                batch.entries.push_back(next);
-                batch.values.push_back(places[next] == next ? std::move(value)
-                                                            : platform::StoredBytes());
-                return batch.entries.size() < kValuesPerJob ||
-                       work.submit(std::exchange(batch, {}));
-            });
-        if (!batch.entries.empty()) {
-            work.submit(std::move(batch));
+    ValueJob batch;
+    std::size_t next = 0;
+    rows.forEachValue(
+        names.sectionId, names.ids.back(), [&](qint64 entryId, platform::StoredBytes value) {
+            while (next < names.ids.size() && names.ids[next] < entryId) {
+                ++next;
+            }
+            if (next == names.ids.size() || names.ids[next] != entryId ||
+                !isAccountName(names.plain[next])) {
+                return true;
+            }
+            // An account whose answer is no value of its own is handed over in its turn.
+            batch.entries.push_back(next);
+            batch.values.push_back(places[next] == next ? std::move(value)
+                                                        : platform::StoredBytes());
+            return batch.entries.size() < kValuesPerJob || work.submit(std::exchange(batch, {}));
+        });
+    if (!batch.entries.empty()) {
+        work.submit(std::move(batch));
+    }
+    work.finish();
+}
+
+// Reads the section in one state of the store, whatever another process writes meanwhile.
+void readSection(clsUtil& util, const SectionRows& rows, const platform::SharedSnapshot& snapshot,
+                 qint32 seed, const AccountVisit& visit) {
+    SectionNames names = listSectionNames(rows);
+    decipherSectionNames(util, names, seed);
+    // An answer can hang on any later name: the names are all known before any value is read.
+    const std::vector<std::optional<std::size_t>> places = answerPlaces(names);
+    // The stored names are of no more use; the tree that the values fill can have their memory.
+    std::vector<QString>().swap(names.stored);
+
+    const auto handOver = [&](std::size_t i, const std::optional<QString>& ownText,
+                              const QString& failedValue) {
+        QString text;
+        if (places[i] == i) {
+            text = ownText ? *ownText
+                           : asGetCryptSetting(util, [&] { return util.Decode(failedValue); });
+        } else if (places[i]) {
+            text = textOfOtherEntry(util, rows, names, *places[i]);
         }
-        work.finish();
+        visit(text, names.plain[i]);
+    };
+
+    if (names.plain.empty()) {
+        // No name deciphered, so there is no value to read.
+    } else if (snapshot.readerCount() > 0) {
+        readValuesShared(snapshot, names, places, seed, handOver);
+    } else {
+        readValuesHere(rows, names, places, seed, handOver);
     }
     if (names.badName) {
         std::rethrow_exception(names.badName);
@@ -194,9 +304,9 @@ void ReadAccountSection(clsUtil& util, const QString& section, const AccountVisi
     }
     // Before the reading, which writes nothing: setting the seed up may, and that must last.
     const qint32 seed = util.DecodeSeed();
-    platform::SettingsStore::ReadTransaction snapshot(util.store());
+    platform::SharedSnapshot snapshot(util.store(), OrderedWork<int, int>::defaultThreads());
     try {
-        readSection(util, rows, seed, visit);
+        readSection(util, rows, snapshot, seed, visit);
     } catch (...) {
         // What `visit` may have written stays, as it would without the snapshot.
         try {

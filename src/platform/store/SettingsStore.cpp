@@ -10,6 +10,8 @@
 #include <QFile>
 
 #include "platform/error/AppError.h"
+#include "platform/store/BackgroundCheckpoint.h"
+#include "platform/store/SnapshotReader.h"
 #include "platform/store/SqliteStatement.h"
 #include "platform/store/StoreFile.h"
 
@@ -62,6 +64,9 @@ CREATE INDEX IF NOT EXISTS entries_keys ON entries(section_id, id, key);
 )sql";
 
 constexpr std::chrono::milliseconds kBusyTimeout{10000};
+
+// SQLite's own point for copying the log into the database.
+constexpr int kCheckpointFrames = 1000;
 
 // Switching a new file to WAL takes a lock that SQLite does not wait for, busy timeout or not:
 // a second process that opens the store at that moment tries again instead of failing.
@@ -145,6 +150,10 @@ SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path
         // as a cache that would hold the whole section and stay that large.
         exec("PRAGMA cache_size=-4096");
         exec(kSchema);
+        // Copying a long log into the database took half of the commit that replaced every
+        // account; it runs beside the program instead.
+        checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_);
+        sqlite3_wal_hook(db_, &SettingsStore::logCommitted, this);
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -155,6 +164,14 @@ SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path
 SettingsStore::~SettingsStore() {
     statements_.clear();
     sqlite3_close(db_);
+}
+
+int SettingsStore::logCommitted(void* store, sqlite3* db, const char* name, int frames) {
+    if (frames >= kCheckpointFrames &&
+        !static_cast<SettingsStore*>(store)->checkpoint_->request()) {
+        sqlite3_wal_checkpoint(db, name);
+    }
+    return SQLITE_OK;
 }
 
 void SettingsStore::exec(const char* sql) const {

@@ -14,6 +14,8 @@ struct sqlite3;
 
 namespace platform {
 
+class BackgroundCheckpoint;
+class SnapshotReader;
 class SqliteStatement;
 
 using SettingPair = std::pair<QString, QString>;
@@ -172,14 +174,20 @@ private:
     void notifyRemovedKeys(const std::vector<std::pair<qint64, qint64>>& removed);
     void begin(bool forReading);
     void finish(bool commit);
+    // SQLite's call after every commit, with the length of the log.
+    static int logCommitted(void* store, sqlite3* db, const char* name, int frames);
 
     QString path_;
+    std::unique_ptr<BackgroundCheckpoint> checkpoint_;
     sqlite3* db_ = nullptr;
     mutable std::vector<std::unique_ptr<SqliteStatement>> statements_;
     int depth_ = 0;
     // Each handler with the nesting depth of the transaction whose rollback undoes its cause.
     std::vector<std::pair<int, std::function<void()>>> rollbackHandlers_;
     std::vector<Observer*> observers_;
+    // The connections SharedSnapshot reads through, open between its snapshots.
+    friend class SharedSnapshot;
+    std::vector<std::unique_ptr<SnapshotReader>> spareReaders_;
 };
 
 // Where the per-user store lives: $ARKELO_STORE, else $XDG_CONFIG_HOME/arkelo/settings.sqlite
