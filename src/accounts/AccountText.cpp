@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "core/TextBlanks.h"
 #include "platform/error/AppError.h"
 
 namespace accounts {
@@ -26,20 +25,56 @@ QString PassAcct::*memberFor(QStringView tag) {
     return form == kAccountFields.end() ? nullptr : form->member;
 }
 
+// Appends `piece` with each CR LF pair written as the marker, also a pair whose CR ends `text`.
+void appendWithMarkers(QString& text, QStringView piece) {
+    qsizetype from = 0;
+    while (from < piece.size()) {
+        const qsizetype lf = piece.indexOf(QLatin1Char('\n'), from);
+        text += piece.mid(from, (lf < 0 ? piece.size() : lf) - from);
+        if (lf < 0) {
+            return;
+        }
+        if (text.endsWith(QLatin1Char('\r'))) {
+            text.chop(1);
+            text += kLineBreakMarker;
+        } else {
+            text += QLatin1Char('\n');
+        }
+        from = lf + 1;
+    }
+}
+
+bool isBlank(const QString& value) {
+    return std::all_of(value.begin(), value.end(), [](QChar c) { return c == QLatin1Char(' '); });
+}
+
 }  // namespace
 
+// In one pass over the values: a save writes every account at once.
 QString AccountText(const PassAcct& account) {
-    QStringList fields;
-    fields.reserve(static_cast<qsizetype>(kAccountFields.size()));
+    qsizetype length = 0;
     for (const AccountFieldForm& form : kAccountFields) {
-        const QString& value = account.*form.member;
-        const bool blankNotes = form.field == AccountField::Notes && TrimBlanks(value).isEmpty();
-        fields << QLatin1String(form.prefix) + account.Key +
-                      (blankNotes ? QStringLiteral(" ") : value);
+        length += kFieldSeparator.size() + qsizetype(qstrlen(form.prefix)) + account.Key.size() +
+                  (account.*form.member).size();
     }
-    QString text = fields.join(kFieldSeparator);
+    QString text;
+    // With room for the usual line break of the notes.
+    text.reserve(length + kLineBreakMarker.size());
+    for (std::size_t i = 0; i < kAccountFields.size(); ++i) {
+        const AccountFieldForm& form = kAccountFields.at(i);
+        if (i > 0) {
+            text += kFieldSeparator;
+        }
+        text += QLatin1String(form.prefix);
+        appendWithMarkers(text, account.Key);
+        const QString& value = account.*form.member;
+        if (form.field == AccountField::Notes && isBlank(value)) {
+            text += QLatin1Char(' ');
+        } else {
+            appendWithMarkers(text, value);
+        }
+    }
     text.replace(QChar(0x00A0), QLatin1Char(' '));
-    text.replace(kCrLf, kLineBreakMarker);
     return text;
 }
 

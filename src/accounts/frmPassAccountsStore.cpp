@@ -91,15 +91,15 @@ bool frmPassAccounts::SaveAllAccounts() {
         for (const UnshownAccount& kept : unshown_) {
             toSave.push_back({kept.keyName.mid(accounts::kAccountKeyPrefix.size()), kept.text});
         }
-        for (const platform::ListItem& row : list.Rows()) {
-            const accounts::PassAcct account{row.Text(),
-                                             row.SubItem(1),
-                                             row.SubItem(2),
-                                             row.SubItem(3),
-                                             accounts::DecipherPassword(*goUtil, row.SubItem(4)),
-                                             row.SubItem(5),
-                                             row.SubItem(6),
-                                             row.SubItem(7)};
+        for (const QStringList& row : list.RowTexts()) {
+            const accounts::PassAcct account{row.value(0),
+                                             row.value(1),
+                                             row.value(2),
+                                             row.value(3),
+                                             accounts::DecipherPassword(*goUtil, row.value(4)),
+                                             row.value(5),
+                                             row.value(6),
+                                             row.value(7)};
             toSave.push_back({account.Key, accounts::AccountText(account)});
         }
         accounts::ReplaceAllAccounts(*goUtil, securitySection(), toSave);

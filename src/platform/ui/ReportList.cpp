@@ -22,20 +22,20 @@ const QString kRowName = QStringLiteral("list row");
 
 }  // namespace
 
-// A row that orders by the list's sort column, letters before case.
+// A row that orders by the list's sort column, letters before case. The list gives each row
+// the text it is compared by before it sorts, so that a comparison reads no item data.
 class ReportList::RowItem final : public QTreeWidgetItem {
 public:
-    explicit RowItem(const ReportList& list) : list_(list) {}
+    RowItem() = default;
     bool operator<(const QTreeWidgetItem& other) const override {
-        const int column = list_.sortKey_;
-        const QString mine = text(column);
-        const QString theirs = other.text(column);
+        return lessBySortText(sortText, static_cast<const RowItem&>(other).sortText);
+    }
+    static bool lessBySortText(const QString& mine, const QString& theirs) {
         const int folded = QString::compare(mine, theirs, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : QString::compare(mine, theirs, Qt::CaseSensitive) < 0;
     }
 
-private:
-    const ReportList& list_;
+    QString sortText;
 };
 
 // Shows the rows and turns its clicks and keys into the list's events.
@@ -253,7 +253,7 @@ ListItem ReportList::AddRow(const QString& key, const QStringList& columns) {
         ControlError::RaiseIndexOutOfBounds(objectName(), static_cast<int>(columns.size()) - 1);
     }
     const quint64 id = nextId_++;
-    auto row = std::make_unique<RowItem>(*this);
+    auto row = std::make_unique<RowItem>();
     row->setData(0, kIdRole, id);
     row->setData(0, kKeyRole, key);
     // Filled before the view knows the row: no change to report for each column.
@@ -284,6 +284,21 @@ std::vector<ListItem> ReportList::Rows() const {
         rows.push_back(rowOf(view_->topLevelItem(i)));
     }
     return rows;
+}
+
+std::vector<QStringList> ReportList::RowTexts() const {
+    std::vector<QStringList> texts;
+    texts.reserve(static_cast<std::size_t>(RowCount()));
+    const int columns = std::max(columnCount_, 1);
+    for (int i = 0; i < RowCount(); ++i) {
+        const QTreeWidgetItem* row = view_->topLevelItem(i);
+        QStringList& text = texts.emplace_back();
+        text.reserve(columns);
+        for (int column = 0; column < columns; ++column) {
+            text << row->text(column);
+        }
+    }
+    return texts;
 }
 
 ListItem ReportList::FindRow(const QString& key) const {
@@ -380,10 +395,33 @@ void ReportList::SortBy(int key, platform::SortOrder order) {
 }
 
 void ReportList::applySort() {
-    if (sorted_ && columnCount_ > 0) {
-        view_->sortItems(sortKey_, sortOrder_ == platform::SortOrder::Ascending
-                                       ? Qt::AscendingOrder
-                                       : Qt::DescendingOrder);
+    if (!sorted_ || columnCount_ == 0) {
+        return;
+    }
+    const int count = view_->topLevelItemCount();
+    std::vector<RowItem*> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto* row = static_cast<RowItem*>(view_->topLevelItem(i));
+        row->sortText = row->text(sortKey_);
+        rows.push_back(row);
+    }
+    const bool ascending = sortOrder_ == platform::SortOrder::Ascending;
+    // Rows already in order stay as they are, as the stable sort would leave them.
+    const bool inOrder =
+        std::adjacent_find(rows.begin(), rows.end(),
+                           [ascending](const RowItem* a, const RowItem* b) {
+                               return ascending ? RowItem::lessBySortText(b->sortText, a->sortText)
+                                                : RowItem::lessBySortText(a->sortText, b->sortText);
+                           }) == rows.end();
+    const Qt::SortOrder order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    if (inOrder) {
+        view_->header()->setSortIndicator(sortKey_, order);
+    } else {
+        view_->sortItems(sortKey_, order);
+    }
+    for (RowItem* row : rows) {
+        row->sortText.clear();
     }
 }
 

@@ -88,6 +88,8 @@ public:
     // Rows in display order from 1; a number outside raises an AppError.
     [[nodiscard]] ListItem Row(int index) const;
     [[nodiscard]] std::vector<ListItem> Rows() const;
+    // Every row's texts in display order: the row text, then each sub-item.
+    [[nodiscard]] std::vector<QStringList> RowTexts() const;
     // The empty row when no row has that key.
     [[nodiscard]] ListItem FindRow(const QString& key) const;
     // A key without a row raises an AppError.

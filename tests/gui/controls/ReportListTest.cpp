@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -240,6 +242,38 @@ TEST_F(ListFixture, SortingByAColumnsTextIgnoresCaseAndFollowsOrderAndKey) {
     add(QStringLiteral("k0"), QStringLiteral("a"), QStringLiteral("a"));
     EXPECT_EQ(list.Row(list.RowCount()).Key(), QStringLiteral("k0"));
     EXPECT_EQ(errorNumberOf([&] { list.SetSortKey(3); }), platform::ControlError::IndexOutOfBounds);
+}
+
+TEST_F(ListFixture, ASortShowsItsColumnAndDirectionAndKeepsTheMarksWhetherRowsMoveOrNot) {
+    list.ClearRows();
+    add(QStringLiteral("k1"), QStringLiteral("a"), QStringLiteral("A"));
+    add(QStringLiteral("k2"), QStringLiteral("B"), QStringLiteral("b"));
+    add(QStringLiteral("k3"), QStringLiteral("c"), QStringLiteral("c"));
+    list.Row(2).SetSelected(true);
+    struct Case {
+        const char* what;
+        int key;
+        SortOrder order;
+        const char* keys;
+    };
+    const auto cases = std::to_array<Case>({
+        {"by name, already in order", 1, SortOrder::Ascending, "k1,k2,k3"},
+        {"by user name, already in order", 2, SortOrder::Ascending, "k1,k2,k3"},
+        {"by user name the other way", 2, SortOrder::Descending, "k3,k2,k1"},
+        {"by name that way, already in order", 1, SortOrder::Descending, "k3,k2,k1"},
+    });
+    const QHeaderView& header = *viewOf(list).header();
+    for (const Case& c : cases) {
+        list.SortBy(c.key, c.order);
+        EXPECT_EQ(keysInOrder().join(QLatin1Char(',')), QLatin1String(c.keys)) << c.what;
+        EXPECT_TRUE(header.isSortIndicatorShown()) << c.what;
+        EXPECT_EQ(header.sortIndicatorSection(), c.key) << c.what;
+        EXPECT_EQ(header.sortIndicatorOrder(),
+                  c.order == SortOrder::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder)
+            << c.what;
+        EXPECT_EQ(markedKeys(), QStringList{QStringLiteral("k2")}) << c.what;
+        EXPECT_EQ(list.SelectedItem().Key(), QStringLiteral("k2")) << c.what;
+    }
 }
 
 TEST_F(ListFixture, HeaderClicksOnlyReportTheColumnAndTheWindowTogglesTheOrder) {

@@ -89,6 +89,46 @@ TEST(AccountTextWriter, ChangesOnlyBlankNotesNoBreakSpacesAndLineBreakPairs) {
     }
 }
 
+namespace {
+
+// The stored form's steps as they are written down: every field joined, then the no-break
+// spaces and the CR LF pairs replaced over the whole text.
+QString textByTheSteps(const PassAcct& account) {
+    QStringList fields;
+    for (const AccountFieldForm& form : kAccountFields) {
+        QString value = account.*form.member;
+        if (form.field == AccountField::Notes && QString(value).remove(' ').isEmpty()) {
+            value = QStringLiteral(" ");
+        }
+        fields << QLatin1String(form.prefix) + account.Key + value;
+    }
+    return fields.join(W).replace(QChar(0x00A0), QLatin1Char(' ')).replace("\r\n", "{vbCrLf}");
+}
+
+}  // namespace
+
+TEST(AccountTextWriter, ReplacesLineBreakPairsOverTheWholeText) {
+    // Values that put a CR LF pair, or half of one, at either end of a field's parts.
+    const auto pieces = std::to_array<QString>(
+        {QString(), "\r", "\n", "\r\n", "\r\r\n\n", "a\r", "\nb", "\n\r", "\u00A0\r\n\u00A0", " "});
+    for (const QString& key : {kKey, QStringLiteral("1\r"), QStringLiteral("\n2\r")}) {
+        for (const QString& first : pieces) {
+            for (const QString& second : pieces) {
+                PassAcct account = bank();
+                account.Key = key;
+                account.Name = first;
+                account.URL = second + first;
+                account.Notes = second;
+                account.DateModified = first + second;
+                EXPECT_EQ(AccountText(account), textByTheSteps(account))
+                    << qPrintable(QString(key + '|' + first + '|' + second)
+                                      .replace('\r', "CR")
+                                      .replace('\n', "LF"));
+            }
+        }
+    }
+}
+
 // Hand-written account texts as deciphering gives them back.
 TEST(AccountTextParser, ReadsHandWrittenTexts) {
     const QString k = kKey;
