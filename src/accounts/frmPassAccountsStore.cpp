@@ -3,7 +3,7 @@
 #include "accounts/AccountLoad.h"
 #include "accounts/AccountSectionReader.h"
 #include "accounts/AccountSectionWriter.h"
-#include "accounts/AccountText.h"
+#include "accounts/AccountsToSave.h"
 #include "accounts/PasswordCipher.h"
 #include "accounts/frmPassAccounts.h"
 #include "accounts/frmPassAccountsWindow.h"
@@ -13,6 +13,7 @@
 #include "core/clsUtil.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -91,17 +92,9 @@ bool frmPassAccounts::SaveAllAccounts() {
         for (const UnshownAccount& kept : unshown_) {
             toSave.push_back({kept.keyName.mid(accounts::kAccountKeyPrefix.size()), kept.text});
         }
-        for (const QStringList& row : list.RowTexts()) {
-            const accounts::PassAcct account{row.value(0),
-                                             row.value(1),
-                                             row.value(2),
-                                             row.value(3),
-                                             accounts::DecipherPassword(*goUtil, row.value(4)),
-                                             row.value(5),
-                                             row.value(6),
-                                             row.value(7)};
-            toSave.push_back({account.Key, accounts::AccountText(account)});
-        }
+        std::vector<accounts::AccountToSave> rows =
+            accounts::AccountsOfRows(*goUtil, list.RowTexts());
+        std::move(rows.begin(), rows.end(), std::back_inserter(toSave));
         accounts::ReplaceAllAccounts(*goUtil, securitySection(), toSave);
         return true;
     } catch (const AppError& e) {
