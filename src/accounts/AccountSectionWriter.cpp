@@ -1,5 +1,9 @@
 #include "accounts/AccountSectionWriter.h"
 
+#include <QByteArray>
+#include <QSet>
+
+#include <algorithm>
 #include <optional>
 
 #include "accounts/CaselessNames.h"
@@ -19,6 +23,8 @@ namespace {
 
 // Enciphering an account text takes about a hundred microseconds.
 constexpr std::size_t kAccountsPerJob = 4;
+// Old accounts removed in one statement.
+constexpr std::size_t kAccountsPerRemoval = 16;
 
 struct SaveJob {
     std::vector<std::size_t> accounts;
@@ -73,25 +79,43 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
     SectionRows rows(util.store(), util.program().exeName, section);
     platform::SettingsStore::Transaction tx(util.store());
     qint64 sectionId = 0;
+    // The old accounts go a few at a time, just before the new ones are written: the pages they
+    // free (and zero) are then filled again while still in the cache, and written once.
+    std::vector<std::pair<qint64, qint64>> oldRuns;
+    // The old accounts' names as the store matches them: a new entry whose stored name equals one
+    // (which fresh enciphering all but never gives) would replace it, so it waits until every old
+    // one is gone, as it would with all of them removed first.
+    QSet<QByteArray> oldNames;
     {
         const SectionNames names = readSectionNames(util, rows);
         if (names.badName) {
             std::rethrow_exception(names.badName);
         }
         sectionId = names.sectionId;
-        // Each run of account entries that no other entry interrupts goes in one statement.
+        // Runs of account entries that no other entry interrupts, none longer than a removal.
         for (std::size_t j = 0; j < names.stored.size();) {
             if (!isAccountName(names.plain[j])) {
                 ++j;
                 continue;
             }
             const std::size_t first = j;
-            while (j < names.stored.size() && isAccountName(names.plain[j])) {
+            while (j < names.stored.size() && j - first < kAccountsPerRemoval &&
+                   isAccountName(names.plain[j])) {
+                oldNames.insert(platform::SettingsStore::PrepareEntry(names.stored[j], QString())
+                                    .foldedKey.bytes());
                 ++j;
             }
-            rows.removeNumbered(sectionId, names.ids[first], names.ids[j - 1]);
+            oldRuns.emplace_back(names.ids[first], names.ids[j - 1]);
         }
     }
+    std::size_t removedRuns = 0;
+    const auto removeOldRuns = [&](std::size_t upTo) {
+        for (; removedRuns < std::min(upTo, oldRuns.size()); ++removedRuns) {
+            rows.removeNumbered(sectionId, oldRuns[removedRuns].first, oldRuns[removedRuns].second);
+        }
+    };
+    const std::vector<std::size_t> lasting = lastingAccounts(accounts);
+    std::size_t written = 0;
 
     qint32 seed = 0;
     asSaveCryptSetting(util, [&] { seed = util.EncodeSeed(); });
@@ -115,6 +139,9 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
             return result;
         },
         [&](SaveJob& job, SaveResult& result) {
+            // As many old runs gone as keep pace with the new accounts written.
+            written += job.accounts.size();
+            removeOldRuns((written * oldRuns.size() + lasting.size() - 1) / lasting.size());
             for (std::size_t k = 0; k < job.accounts.size(); ++k) {
                 const AccountToSave& account = accounts[job.accounts[k]];
                 std::optional<platform::SettingsStore::PreparedEntry>& out = result.accounts[k];
@@ -129,13 +156,16 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
                     if (sectionId == 0) {
                         sectionId = rows.ensureSection();
                     }
+                    if (oldNames.contains(out->foldedKey.bytes())) {
+                        removeOldRuns(oldRuns.size());
+                    }
                     rows.write(sectionId, *out);
                 });
             }
             return true;
         });
     SaveJob batch;
-    for (const std::size_t r : lastingAccounts(accounts)) {
+    for (const std::size_t r : lasting) {
         batch.accounts.push_back(r);
         if (batch.accounts.size() == kAccountsPerJob) {
             work.submit(std::exchange(batch, {}));
@@ -145,6 +175,7 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
         work.submit(std::move(batch));
     }
     work.finish();
+    removeOldRuns(oldRuns.size());
     tx.commit();
 }
 
