@@ -1,0 +1,126 @@
+// The built program on a real X display with a window manager (scripts/bench runs this program
+// through scripts/e2e/run-under-x): a user with 10,000 accounts logs on through the log-on
+// window, and once the Navigator's tree holds every account and the Navigator has been shown,
+// the process's peak memory (VmHWM) and resident memory are read from /proc. The time is the
+// log-on's, from the keystroke that ends it to the filled tree.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ArkeloProcess.h"
+#include "BenchInstallation.h"
+#include "SeededUser.h"
+#include "TopWindow.h"
+#include "XKeys.h"
+#include "accounts/AccountSectionWriter.h"
+#include "accounts/AccountText.h"
+
+namespace {
+
+const QString kUser = QStringLiteral("ann");
+const QString kPassword = QStringLiteral("pw1");
+const QString kLogOn = QStringLiteral("Log On (Arkelo)");
+const QString kNavigator = QStringLiteral("arkelo Navigator");
+
+double statusMB(qint64 pid, const char* field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) {
+            return std::stod(line.substr(prefix.size())) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// The nodes in the listing the program writes after each load of its tree.
+qsizetype listedNodes(const QString& path) {
+    QFile listing(path);
+    return listing.open(QIODevice::ReadOnly) ? listing.readAll().count('\n') : 0;
+}
+
+void seed(ArkeloHome& home, int count) {
+    SeedUser(home, kUser, kPassword);
+    std::vector<accounts::AccountToSave> toSave;
+    toSave.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const accounts::PassAcct a = bench::account(i);
+        toSave.push_back({a.Key, accounts::AccountText(a)});
+    }
+    SeedAccounts(home, kUser, toSave);
+}
+
+void BM_ProgramPeak(benchmark::State& state) {
+    const int accounts = static_cast<int>(state.range(0));
+    ArkeloHome home(bench::kApp);
+    const auto keyboard = XKeyboard::Open();
+    const auto desktop = TopWindows::Open();
+    if (!home.isValid() || ArkeloProcess::builtProgram().isEmpty() || !keyboard || !desktop) {
+        state.SkipWithError("needs the built program and an X display with XTest");
+        return;
+    }
+    seed(home, accounts);
+    const QString listing = home.root() + QStringLiteral("/tree.txt");
+    qputenv("ARKELO_TREE_LISTING", listing.toUtf8());
+    // The root, its two nodes, and each account with its six actions.
+    const qsizetype filled = 3 + 7 * static_cast<qsizetype>(accounts);
+    for (auto _ : state) {
+        QFile::remove(listing);
+        ArkeloProcess program(home);
+        if (!program.start()) {
+            state.SkipWithError(qPrintable(program.errorText()));
+            break;
+        }
+        const qint64 logOn = desktop->waitForWindow(kLogOn, 20000);
+        if (logOn == 0 || !desktop->activate(logOn) ||
+            !keyboard->type(kUser + QStringLiteral("\t") + kPassword + QStringLiteral("\n"))) {
+            state.SkipWithError("the log-on window could not be answered");
+            break;
+        }
+        QElapsedTimer took;
+        took.start();
+        if (!waitFor([&] { return listedNodes(listing) == filled; }, 120000)) {
+            state.SkipWithError("the tree did not load every account");
+            break;
+        }
+        state.SetIterationTime(static_cast<double>(took.nsecsElapsed()) / 1e9);
+        state.counters["PeakLoadedMB"] = statusMB(program.pid(), "VmHWM");
+        // Shown, laid out and painted with every account in it.
+        home.sendCommand(QStringLiteral("SHOW"));
+        if (desktop->waitForWindow(kNavigator, 20000) == 0) {
+            state.SkipWithError("the Navigator was not shown");
+            break;
+        }
+        waitFor([] { return false; }, 1500);
+        state.counters["PeakMB"] = statusMB(program.pid(), "VmHWM");
+        state.counters["RssMB"] = statusMB(program.pid(), "VmRSS");
+        home.sendCommand(QStringLiteral("SHUT_DOWN_Application"));
+        if (!program.waitForExit(20000)) {
+            state.SkipWithError("the program did not end");
+            break;
+        }
+    }
+    qunsetenv("ARKELO_TREE_LISTING");
+}
+BENCHMARK(BM_ProgramPeak)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
