@@ -110,6 +110,7 @@ void BM_ProgramPeak(benchmark::State& state) {
     qunsetenv("ARKELO_TREE_LISTING");
 }
 BENCHMARK(BM_ProgramPeak)
+    ->Arg(0)
     ->Arg(10000)
     ->Iterations(1)
     ->UseManualTime()

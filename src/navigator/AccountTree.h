@@ -10,9 +10,9 @@
 #include "platform/ui/TreeView.h"
 
 // The Navigator's tree as the accounts fill it: each node added with its key, text, picture and
-// Tag, and the command that a click on it runs. Each account is kept once, beside its nodes, and
-// their keys and commands are made from it when asked. The tree keeps no plain password: its
-// nodes and commands hold the enciphered one only.
+// Tag, and the command that a click on it runs. Each account is kept once, as the branch of its
+// nodes, and their keys, texts, Tags and commands are made from it when asked. The tree keeps no
+// plain password: its nodes and commands hold the enciphered one only.
 class AccountTree {
 public:
     explicit AccountTree(platform::TreeView& tree) : tree_(tree) {}

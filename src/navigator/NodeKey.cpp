@@ -2,8 +2,6 @@
 
 #include <numeric>
 
-#include "core/TextBlanks.h"
-
 namespace NodeKey {
 namespace {
 
@@ -40,29 +38,6 @@ std::vector<CommandNode> FixedNodes(const QString& root) {
         node(root, QStringLiteral("Preferences"), kGlobe, "GlobalPref", {}),
         node(root, QStringLiteral("Password Accounts"), kBooks, "PasswordAccounts", {}),
     };
-}
-
-std::vector<CommandNode> AccountNodes(const QString& root, const accounts::PassAcct& account,
-                                      int image) {
-    const QString& name = account.Name;
-    const QString& encipheredPassword = account.Password;
-    std::vector<CommandNode> nodes = {
-        node(root, name, image, "PA_Name", {name}),
-        node(root, QStringLiteral("URL or File"), kBrowser, "PA_URL", {name, account.URL}),
-        node(root, QStringLiteral("LOG ON 123"), kLightning, "PA_LOGON123",
-             {name, QStringLiteral("PressKey_LOGON123"), account.UserName, encipheredPassword}),
-        node(root, QStringLiteral("1. User Name"), kClipboardTick, "PA_UserName",
-             {name, account.UserName}),
-        node(root, QStringLiteral("2. Password"), kClipboardTick, "PA_Password",
-             {name, encipheredPassword}),
-        node(root, QStringLiteral("3. LOG ON"), kClipboardTick, "PA_LOGON",
-             {name, QStringLiteral("PressKey_LOGON")}),
-    };
-    if (!TrimBlanks(account.Notes).isEmpty()) {
-        nodes.push_back(
-            node(root, QStringLiteral("Notes"), kNotepad, "PA_Notes", {name, account.Notes}));
-    }
-    return nodes;
 }
 
 }  // namespace NodeKey

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstdint>
 #include <vector>
-
-#include "accounts/PassAcct.h"
 
 // The pictures of the tree's image list `imgExplor`, numbered from 1.
 enum TreeImage : int {
@@ -42,6 +42,50 @@ struct CommandNode {
     NodeCommand command;
 };
 
+// What follows an account node's command word, in its key and in its command.
+enum class AccountValue : std::uint8_t {
+    Name,
+    URL,
+    UserName,
+    // Enciphered: the tree keeps no plain password.
+    Password,
+    Notes,
+    LogOn123Mark,  // "PressKey_LOGON123"
+    LogOnMark,     // "PressKey_LOGON"
+};
+
+// One of an account's nodes: its text (none: the account's name), picture (0: the account's
+// folder, 1 or 8), command word and values.
+struct AccountNodeForm {
+    const char* text;
+    int image;
+    const char* word;
+    std::array<AccountValue, 4> values;
+    std::size_t valueCount;
+};
+
+// The account's node, then its action nodes in their order; "Notes", the last, only for notes
+// that are not blank.
+inline constexpr std::array<AccountNodeForm, 7> kAccountNodes = {{
+    {nullptr, 0, "PA_Name", {AccountValue::Name}, 1},
+    {"URL or File", kBrowser, "PA_URL", {AccountValue::Name, AccountValue::URL}, 2},
+    {"LOG ON 123",
+     kLightning,
+     "PA_LOGON123",
+     {AccountValue::Name, AccountValue::LogOn123Mark, AccountValue::UserName,
+      AccountValue::Password},
+     4},
+    {"1. User Name",
+     kClipboardTick,
+     "PA_UserName",
+     {AccountValue::Name, AccountValue::UserName},
+     2},
+    {"2. Password", kClipboardTick, "PA_Password", {AccountValue::Name, AccountValue::Password}, 2},
+    {"3. LOG ON", kClipboardTick, "PA_LOGON", {AccountValue::Name, AccountValue::LogOnMark}, 2},
+    {"Notes", kNotepad, "PA_Notes", {AccountValue::Name, AccountValue::Notes}, 2},
+}};
+inline constexpr int kNotesPart = 6;
+
 namespace NodeKey {
 
 // The root text R, the command word and the values, joined by "|".
@@ -49,10 +93,5 @@ QString Join(const QString& root, const NodeCommand& command);
 
 // The root, "Preferences" and "Password Accounts", in the order they are added.
 std::vector<CommandNode> FixedNodes(const QString& root);
-
-// The node of one account (`image` 1 or 8) followed by its action nodes in their order; "Notes"
-// only for notes that are not blank. `account` holds its password enciphered.
-std::vector<CommandNode> AccountNodes(const QString& root, const accounts::PassAcct& account,
-                                      int image);
 
 }  // namespace NodeKey

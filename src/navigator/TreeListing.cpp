@@ -5,16 +5,24 @@
 
 #include "platform/ui/TreeView.h"
 
+namespace {
+
+QString lineOf(const platform::TreeNode& node) {
+    qsizetype depth = 0;
+    for (platform::TreeNode up = node.Parent(); !up.IsNull(); up = up.Parent()) {
+        ++depth;
+    }
+    return QString(2 * depth, QLatin1Char(' ')) + node.Text() + QLatin1Char('\t') +
+           QString::number(node.Image()) + QLatin1Char('\t') + node.Tag() + QLatin1Char('\t') +
+           QString::number(node.Expanded() ? 1 : 0) + QLatin1Char('\n');
+}
+
+}  // namespace
+
 QString TreeListing(const platform::TreeView& tree) {
     QString listing;
     for (const platform::TreeNode& node : tree.Nodes()) {
-        qsizetype depth = 0;
-        for (platform::TreeNode up = node.Parent(); !up.IsNull(); up = up.Parent()) {
-            ++depth;
-        }
-        listing += QString(2 * depth, QLatin1Char(' ')) + node.Text() + QLatin1Char('\t') +
-                   QString::number(node.Image()) + QLatin1Char('\t') + node.Tag() +
-                   QLatin1Char('\t') + QString::number(node.Expanded() ? 1 : 0) + QLatin1Char('\n');
+        listing += lineOf(node);
     }
     return listing;
 }
@@ -26,7 +34,10 @@ void WriteTreeListingWhenAsked(const platform::TreeView& tree) {
     }
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(TreeListing(tree).toUtf8());
+        // Line by line: the program's memory is measured with the listing asked for.
+        for (const platform::TreeNode& node : tree.Nodes()) {
+            file.write(lineOf(node).toUtf8());
+        }
         file.commit();
     }
 }

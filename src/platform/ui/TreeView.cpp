@@ -89,14 +89,14 @@ QString TreeNode::Key() const {
     return tree_->model_->KeyAt(at);
 }
 
-TreeKey TreeNode::KeySource() const {
+TreeBranchPart TreeNode::Branch() const {
     const int at = place();
-    return tree_->model_->at(at).keySource;
+    return tree_->model_->BranchAt(at);
 }
 
 QString TreeNode::Text() const {
     const int at = place();
-    return tree_->model_->at(at).text;
+    return tree_->model_->TextAt(at);
 }
 
 void TreeNode::SetText(const QString& text) const {
@@ -106,7 +106,7 @@ void TreeNode::SetText(const QString& text) const {
 
 QString TreeNode::Tag() const {
     const int at = place();
-    return tree_->model_->at(at).tag;
+    return tree_->model_->TagAt(at);
 }
 
 void TreeNode::SetTag(const QString& tag) const {
@@ -116,7 +116,7 @@ void TreeNode::SetTag(const QString& tag) const {
 
 int TreeNode::Image() const {
     const int at = place();
-    return tree_->model_->at(at).image;
+    return tree_->model_->ImageAt(at);
 }
 
 void TreeNode::SetImage(int image) const {
@@ -126,13 +126,13 @@ void TreeNode::SetImage(int image) const {
 
 TreeNode TreeNode::Parent() const {
     const int at = place();
-    const int parent = tree_->model_->at(at).parent;
+    const int parent = tree_->model_->ParentAt(at);
     return parent < 0 ? TreeNode() : TreeNode(tree_, tree_->idAt(parent));
 }
 
 int TreeNode::ChildCount() const {
     const int at = place();
-    return static_cast<int>(tree_->model_->at(at).children.size());
+    return tree_->model_->ChildCountAt(at);
 }
 
 bool TreeNode::Expanded() const {
@@ -218,42 +218,66 @@ TreeNode TreeView::nodeOf(const QModelIndex& index) const {
 }
 
 int TreeView::placeOfKey(const QString& key, size_t hash) const {
-    for (auto [at, end] = keys_.equal_range(hash); at != end; ++at) {
-        if (model_->KeyAt(*at) == key) {
-            return *at;
+    return keys_.Find(hash, [&](int place) { return model_->KeyIs(place, key, scratch_); });
+}
+
+int TreeView::parentPlace(const TreeNode& parent) const {
+    if (!parent.IsNull() && parent.tree_ != this) {
+        ControlError::RaiseElementNotFound(objectName(), parent.Key());
+    }
+    return parent.IsNull() ? -1 : parent.place();
+}
+
+TreeNode TreeView::AddNode(const TreeNode& parent, const QString& key, const QString& text,
+                           int image) {
+    const int parentAt = parentPlace(parent);
+    const size_t hash = qHash(key);
+    if (!key.isEmpty() && placeOfKey(key, hash) >= 0) {
+        ControlError::RaiseKeyNotUnique(objectName(), key);
+    }
+    const int place = model_->Add(parentAt, key, text, image);
+    if (!key.isEmpty()) {
+        keys_.Insert(hash, place);
+    }
+    return {this, idAt(place)};
+}
+
+int TreeView::AddBranch(const TreeNode& parent, std::shared_ptr<const TreeBranch> branch) {
+    const int parentAt = parentPlace(parent);
+    const auto parts = static_cast<std::size_t>(branch->Parts());
+    if (branchKeys_.size() < parts) {
+        branchKeys_.resize(parts);
+    }
+    branchHashes_.resize(parts);
+    for (std::size_t part = 0; part < parts; ++part) {
+        QString& key = branchKeys_[part];
+        branch->WriteKey(static_cast<int>(part), key);
+        branchHashes_[part] = qHash(key);
+        if (key.isEmpty()) {
+            continue;
+        }
+        if (placeOfKey(key, branchHashes_[part]) >= 0) {
+            return static_cast<int>(part);
+        }
+        for (std::size_t earlier = 0; earlier < part; ++earlier) {
+            if (branchHashes_[earlier] == branchHashes_[part] && branchKeys_[earlier] == key) {
+                return static_cast<int>(part);
+            }
+        }
+    }
+    const int place = model_->AddBranch(parentAt, std::move(branch));
+    for (std::size_t part = 0; part < parts; ++part) {
+        if (!branchKeys_[part].isEmpty()) {
+            keys_.Insert(branchHashes_[part], place + static_cast<int>(part));
         }
     }
     return -1;
 }
 
-TreeNode TreeView::AddNode(const TreeNode& parent, const QString& key, const QString& text,
-                           int image) {
-    return AddNode(parent, key, {}, text, image);
-}
-
-TreeNode TreeView::AddNode(const TreeNode& parent, const QString& key, const TreeKey& keySource,
-                           const QString& text, int image) {
-    if (!parent.IsNull() && parent.tree_ != this) {
-        ControlError::RaiseElementNotFound(objectName(), parent.Key());
-    }
-    const int parentPlace = parent.IsNull() ? -1 : parent.place();
-    const size_t hash = qHash(key);
-    if (!key.isEmpty() && placeOfKey(key, hash) >= 0) {
-        ControlError::RaiseKeyNotUnique(objectName(), key);
-    }
-    const int place = model_->Add(parentPlace, key, keySource, text, image);
-    if (!key.isEmpty()) {
-        keys_.insert(hash, place);
-    }
-    return {this, idAt(place)};
-}
-
 void TreeView::Clear() {
     const int count = model_->Count();
     firstId_ += static_cast<quint64>(count);
-    keys_.clear();
-    // A tree is mostly cleared to be filled again as large.
-    keys_.reserve(count);
+    keys_.Clear();
     pressedId_ = 0;
     model_->Clear();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QVBoxLayout>
@@ -13,6 +12,8 @@
 class QModelIndex;
 
 #include "platform/ui/ImageList.h"
+#include "platform/ui/TreeBranch.h"
+#include "platform/ui/TreeKeyIndex.h"
 #include "platform/ui/TreeModel.h"
 
 namespace platform {
@@ -32,8 +33,9 @@ public:
     }
 
     [[nodiscard]] QString Key() const;
-    // What makes the key of a node added with a key source; no source for one added with its key.
-    [[nodiscard]] TreeKey KeySource() const;
+    // The branch that makes the node and its part there; no branch for a node added with its
+    // own key.
+    [[nodiscard]] TreeBranchPart Branch() const;
     [[nodiscard]] QString Text() const;
     void SetText(const QString& text) const;
     [[nodiscard]] QString Tag() const;
@@ -83,9 +85,12 @@ public:
     // raises an AppError and adds nothing.
     TreeNode AddNode(const TreeNode& parent, const QString& key, const QString& text,
                      int image = 0);
-    // The same, but the tree keeps `keySource` instead of `key`, which it must make.
-    TreeNode AddNode(const TreeNode& parent, const QString& key, const TreeKey& keySource,
-                     const QString& text, int image = 0);
+    // Adds the branch's part 0 as a root (empty `parent`) or the last child of `parent`, and its
+    // other parts as that node's children, each with the key, text, Tag and picture the branch
+    // makes, and answers -1. When the tree holds one of the branch's keys already, or the branch
+    // makes one key twice, it adds nothing and answers the first such part (its key, which may
+    // hold what a log must not, is left for the caller to name or not).
+    [[nodiscard]] int AddBranch(const TreeNode& parent, std::shared_ptr<const TreeBranch> branch);
     // Removes every node.
     void Clear();
     [[nodiscard]] int NodeCount() const;
@@ -116,6 +121,9 @@ private:
     [[nodiscard]] quint64 idAt(int place) const { return firstId_ + static_cast<quint64>(place); }
     [[nodiscard]] TreeNode nodeOf(const QModelIndex& index) const;
     [[nodiscard]] int placeOfKey(const QString& key, size_t hash) const;
+    // The parent's place for a node added under it (-1: a root); raises an AppError for a node
+    // of another tree or one no longer in this one.
+    [[nodiscard]] int parentPlace(const TreeNode& parent) const;
 
     // Ids go up by one with each node added; the nodes since the last Clear are those from
     // firstId_ on, each at its place in the model.
@@ -123,7 +131,11 @@ private:
     QPointer<const ImageList> images_;
     QMetaObject::Connection imagesChanged_;
     // The places of the nodes by the hashes of their keys, which the nodes make when asked.
-    QMultiHash<size_t, int> keys_;
+    TreeKeyIndex keys_;
+    // Room to make keys in: the one a look-up compares, and those of a branch being added.
+    mutable QString scratch_;
+    std::vector<QString> branchKeys_;
+    std::vector<size_t> branchHashes_;
     // The node under the press that the next release completes (0: none), and whether a press
     // on this control is pending.
     quint64 pressedId_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QPixmap>
 #include <QTest>
 
@@ -10,6 +11,7 @@
 #include "platform/error/AppError.h"
 #include "platform/ui/ControlErrors.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/TreeBranch.h"
 #include "platform/ui/TreeView.h"
 
 using platform::TreeNode;
@@ -256,46 +258,134 @@ TEST_F(TreeFixture, ImageNumbersPickPicturesOfTheImageList) {
 
 namespace {
 
-// Keys made of one account's values, as the account tree makes them.
-class AccountKeys final : public platform::TreeKeySource {
+// An account's node and one action, made from the account's name as the account tree makes them.
+class AccountLikeBranch final : public platform::TreeBranch {
 public:
-    explicit AccountKeys(QString name) : name_(std::move(name)) {}
-    [[nodiscard]] QString KeyOf(int part) const override {
-        return QStringLiteral("arkelo|%1|%2").arg(part == 0 ? "PA_Name" : "PA_URL", name_);
+    explicit AccountLikeBranch(QString name, const char* actionWord = "PA_URL")
+        : name_(std::move(name)), actionWord_(actionWord) {}
+    [[nodiscard]] int Parts() const override { return 2; }
+    void WriteKey(int part, QString& key) const override {
+        key = QStringLiteral("arkelo|%1|%2").arg(part == 0 ? "PA_Name" : actionWord_, name_);
     }
+    [[nodiscard]] QString TextOf(int part) const override {
+        return part == 0 ? name_ : QStringLiteral("URL or File");
+    }
+    [[nodiscard]] QString TagOf(int /*part*/) const override { return QStringLiteral("K") + name_; }
+    [[nodiscard]] int ImageOf(int part) const override { return part == 0 ? 1 : 5; }
 
 private:
     QString name_;
+    const char* actionWord_;
 };
+
+QStringList childTexts(TreeView& tree, const QModelIndex& parent) {
+    const QAbstractItemModel& model = *viewOf<QTreeView>(tree).model();
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex child = model.index(row, 0, parent);
+        EXPECT_EQ(model.parent(child), parent) << qPrintable(child.data().toString());
+        texts.push_back(child.data().toString());
+    }
+    return texts;
+}
 
 }  // namespace
 
-TEST_F(TreeFixture, NodesWithAKeySourceAreFoundAndKeptUniqueByTheKeysItMakes) {
-    const auto keys = std::make_shared<const AccountKeys>(QStringLiteral("Shop"));
-    const TreeNode shop = tree.AddNode(root, keys->KeyOf(0), {keys, 0}, QStringLiteral("Shop"), 1);
-    const TreeNode url =
-        tree.AddNode(shop, keys->KeyOf(1), {keys, 1}, QStringLiteral("URL or File"), 5);
+TEST_F(TreeFixture, ABranchsNodesAreFoundAndKeptUniqueByTheKeysItMakes) {
+    const auto shopBranch = std::make_shared<const AccountLikeBranch>(QStringLiteral("Shop"));
+    ASSERT_EQ(tree.AddBranch(root, shopBranch), -1);
+    const TreeNode shop = tree.FindNode(QStringLiteral("arkelo|PA_Name|Shop"));
+    const TreeNode url = tree.FindNode(QStringLiteral("arkelo|PA_URL|Shop"));
+    ASSERT_FALSE(shop.IsNull());
+    ASSERT_FALSE(url.IsNull());
+    EXPECT_EQ(tree.Nodes().back(), url) << "the branch's parts in their order, after the others";
+    EXPECT_EQ(shop.Parent(), root);
+    EXPECT_EQ(url.Parent(), shop);
+    EXPECT_EQ(shop.ChildCount(), 1);
     EXPECT_EQ(url.Key(), QStringLiteral("arkelo|PA_URL|Shop"));
-    EXPECT_EQ(tree.FindNode(QStringLiteral("arkelo|PA_Name|Shop")), shop);
-    EXPECT_EQ(tree.FindNode(QStringLiteral("arkelo|PA_URL|Shop")), url);
-    EXPECT_EQ(url.KeySource().source, keys);
-    EXPECT_EQ(url.KeySource().part, 1);
-    EXPECT_EQ(account.KeySource().source, nullptr) << "a node added with its key keeps it";
+    EXPECT_EQ(shop.Text(), QStringLiteral("Shop"));
+    EXPECT_EQ(url.Text(), QStringLiteral("URL or File"));
+    EXPECT_EQ(url.Tag(), QStringLiteral("KShop"));
+    EXPECT_EQ(shop.Image(), 1);
+    EXPECT_EQ(url.Image(), 5);
+    EXPECT_EQ(url.Branch().branch, shopBranch);
+    EXPECT_EQ(url.Branch().part, 1);
+    EXPECT_EQ(account.Branch().branch, nullptr) << "a node added with its key keeps it";
 
     const int count = tree.NodeCount();
     EXPECT_EQ(errorNumberOf([&] {
                   tree.AddNode(root, QStringLiteral("arkelo|PA_URL|Shop"), QStringLiteral("x"));
               }),
               platform::ControlError::KeyNotUnique);
-    const auto bank = std::make_shared<const AccountKeys>(QStringLiteral("Bank"));
-    EXPECT_EQ(errorNumberOf([&] {
-                  tree.AddNode(root, bank->KeyOf(0), {bank, 0}, "Bank");
-              }),
-              platform::ControlError::KeyNotUnique)
+    EXPECT_EQ(tree.AddBranch(root, std::make_shared<const AccountLikeBranch>("Bank")), 0)
         << "the plain key of the fixture's account";
+    EXPECT_EQ(tree.AddBranch(root, std::make_shared<const AccountLikeBranch>("Mail", "PA_Name")), 1)
+        << "a key the branch makes twice";
     EXPECT_EQ(tree.NodeCount(), count);
+    EXPECT_EQ(viewOf<QTreeView>(tree).model()->rowCount(), 1);
+
+    // What is given later holds over what the branch makes, for that node only.
+    url.SetText(QStringLiteral("changed"));
+    url.SetTag(QStringLiteral("T"));
+    url.SetImage(7);
+    EXPECT_EQ(url.Text(), QStringLiteral("changed"));
+    EXPECT_EQ(url.Tag(), QStringLiteral("T"));
+    EXPECT_EQ(url.Image(), 7);
+    EXPECT_EQ(shop.Text(), QStringLiteral("Shop"));
+    EXPECT_EQ(shop.Tag(), QStringLiteral("KShop"));
 
     tree.Clear();
     EXPECT_TRUE(tree.FindNode(QStringLiteral("arkelo|PA_Name|Shop")).IsNull());
-    EXPECT_FALSE(tree.AddNode({}, keys->KeyOf(0), {keys, 0}, QStringLiteral("Shop")).IsNull());
+    EXPECT_EQ(tree.AddBranch({}, shopBranch), -1);
+    EXPECT_EQ(tree.NodeCount(), 2);
+    EXPECT_EQ(tree.FindNode(QStringLiteral("arkelo|PA_URL|Shop")).Text(),
+              QStringLiteral("URL or File"))
+        << "a cleared tree forgets what was given to its nodes";
+}
+
+TEST_F(TreeFixture, ChildrenAddedInTurnsKeepTheirOrderUnderEachParent) {
+    // Children that no longer follow their parent's others one after the other.
+    const TreeNode late = tree.AddNode(root, QStringLiteral("late"), QStringLiteral("late"));
+    const TreeNode third = tree.AddNode(account, QStringLiteral("third"), QStringLiteral("third"));
+    ASSERT_EQ(tree.AddBranch(account, std::make_shared<const AccountLikeBranch>("Shop")), -1);
+    const TreeNode last = tree.AddNode(root, QStringLiteral("last"), QStringLiteral("last"));
+    const TreeNode shop = tree.FindNode(QStringLiteral("arkelo|PA_Name|Shop"));
+    const TreeNode under =
+        tree.AddNode(shop, QStringLiteral("under shop"), QStringLiteral("under shop"));
+
+    const QAbstractItemModel& model = *viewOf<QTreeView>(tree).model();
+    const QModelIndex rootIndex = model.index(0, 0);
+    EXPECT_EQ(childTexts(tree, rootIndex),
+              (QStringList{"Preferences", "Password Accounts", "Bank", "late", "last"}));
+    const QModelIndex bankIndex = model.index(2, 0, rootIndex);
+    EXPECT_EQ(childTexts(tree, bankIndex),
+              (QStringList{"1. User Name", "2. Password", "third", "Shop"}));
+    EXPECT_EQ(childTexts(tree, model.index(3, 0, bankIndex)),
+              (QStringList{"URL or File", "under shop"}));
+    EXPECT_EQ(account.ChildCount(), 4);
+    EXPECT_EQ(third.Parent(), account);
+    EXPECT_EQ(shop.Parent(), account);
+    EXPECT_EQ(under.Parent(), shop);
+    EXPECT_EQ(late.Parent(), root);
+    EXPECT_EQ(last.Parent(), root);
+    EXPECT_EQ(root.ChildCount(), 5);
+}
+
+TEST_F(TreeFixture, TheViewIsToldOfEveryChange) {
+    QAbstractItemModelTester tester(viewOf<QTreeView>(tree).model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 20; ++i) {
+            const QString name = QStringLiteral("Account %1").arg(i);
+            ASSERT_EQ(tree.AddBranch(i % 2 == 0 ? root : account,
+                                     std::make_shared<const AccountLikeBranch>(name)),
+                      -1);
+            tree.AddNode(root, name, name);
+        }
+        account.SetExpanded(true);
+        tree.Clear();
+        root = tree.AddNode({}, QStringLiteral("arkelo"), QStringLiteral("arkelo"), 2);
+        account =
+            tree.AddNode(root, QStringLiteral("arkelo|PA_Name|Bank"), QStringLiteral("Bank"), 1);
+    }
 }
