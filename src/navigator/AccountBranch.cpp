@@ -50,7 +50,8 @@ AccountBranch::AccountBranch(QString root, const accounts::PassAcct& account, in
         latin1 = latin1 && inLatin1(*value);
     }
     wide_ = !latin1;
-    packed_.resize(wide_ ? 2 * total : total);
+    // Sized exactly: growing room would round it up.
+    packed_ = QByteArray(wide_ ? 2 * total : total, Qt::Uninitialized);
     char* at = packed_.data();
     qsizetype end = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -136,9 +137,12 @@ void AccountBranch::WriteKey(int part, QString& key) const {
     for (std::size_t i = 0; i < form.valueCount; ++i) {
         size += 1 + sizeOf(form.values.at(i));
     }
-    // The room of an earlier key is used again.
+    // The room of an earlier key is used again, and grown with some to spare: the keys of the
+    // next accounts are about as long.
     key.resize(0);
-    key.reserve(size);
+    if (key.capacity() < size) {
+        key.reserve(key.capacity() == 0 ? size : size + size / 2);
+    }
     const QChar bar = QLatin1Char('|');
     key.append(root_).append(bar).append(word);
     for (std::size_t i = 0; i < form.valueCount; ++i) {

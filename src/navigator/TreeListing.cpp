@@ -2,6 +2,11 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringList>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "platform/ui/TreeView.h"
 
@@ -20,11 +25,11 @@ QString lineOf(const platform::TreeNode& node) {
 }  // namespace
 
 QString TreeListing(const platform::TreeView& tree) {
-    QString listing;
-    for (const platform::TreeNode& node : tree.Nodes()) {
-        listing += lineOf(node);
-    }
-    return listing;
+    const std::vector<platform::TreeNode> nodes = tree.Nodes();
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(nodes.size()));
+    std::transform(nodes.begin(), nodes.end(), std::back_inserter(lines), lineOf);
+    return lines.join(QString());
 }
 
 void WriteTreeListingWhenAsked(const platform::TreeView& tree) {

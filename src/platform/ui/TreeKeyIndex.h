@@ -15,6 +15,13 @@ public:
     // Empties the index but keeps its room: a tree is mostly cleared to be filled again as large.
     void Clear();
     void Insert(std::size_t hash, int place);
+    // Starts bringing the slot of `hash` into the cache, so that several look-ups in a row
+    // wait for memory once rather than each in turn.
+    void Prefetch(std::size_t hash) const {
+        if (!slots_.empty()) {
+            __builtin_prefetch(&slots_[narrow(hash) & (slots_.size() - 1)]);
+        }
+    }
     // The first place under `hash` that `matches` (called with a place) accepts; -1 for none.
     template <typename Matches>
     [[nodiscard]] int Find(std::size_t hash, const Matches& matches) const {

@@ -253,6 +253,10 @@ int TreeView::AddBranch(const TreeNode& parent, std::shared_ptr<const TreeBranch
         QString& key = branchKeys_[part];
         branch->WriteKey(static_cast<int>(part), key);
         branchHashes_[part] = qHash(key);
+        keys_.Prefetch(branchHashes_[part]);
+    }
+    for (std::size_t part = 0; part < parts; ++part) {
+        const QString& key = branchKeys_[part];
         if (key.isEmpty()) {
             continue;
         }
