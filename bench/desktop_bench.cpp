@@ -1,8 +1,10 @@
 // The built program on a real X display with a window manager (scripts/bench runs this program
 // through scripts/e2e/run-under-x): a user with 10,000 accounts logs on through the log-on
-// window, and once the Navigator's tree holds every account and the Navigator has been shown,
-// the process's peak memory (VmHWM) and resident memory are read from /proc. The time is the
-// log-on's, from the keystroke that ends it to the filled tree.
+// window. PeakLoadedMB is the process's peak memory (VmHWM) once the Navigator's tree holds
+// every account; the Navigator is then shown by "SHOW" on the command channel, written from
+// this process as a second start of the program writes it, and PeakMB and RssMB are read once
+// it has painted. The time is the log-on's, from the keystroke that ends it to the filled tree.
+// Zero accounts give what the program takes without them.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
