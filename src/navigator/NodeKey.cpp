@@ -19,7 +19,7 @@ QString Join(const QString& root, const NodeCommand& command) {
         return root;
     }
     const QChar bar = QLatin1Char('|');
-    // Sized once: the tree makes keys by the tens of thousands.
+    // Sized once.
     const qsizetype size = std::accumulate(
         command.values.begin(), command.values.end(), root.size() + 1 + command.word.size(),
         [](qsizetype sum, const QString& value) { return sum + 1 + value.size(); });

@@ -18,6 +18,7 @@ public:
     TreeBranch(TreeBranch&&) = delete;
     TreeBranch& operator=(TreeBranch&&) = delete;
 
+    // At least 1.
     [[nodiscard]] virtual int Parts() const = 0;
     // Makes the key of `part` in `key`, replacing what it held; its room is used again, so that
     // keys made by the tens of thousands need no allocation each.
