@@ -13,13 +13,13 @@
 #include <QTimer>
 
 #include <array>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "BenchInstallation.h"
 #include "ChildProcessFile.h"
+#include "ProcessStatus.h"
 #include "accounts/AccountText.h"
 #include "accounts/AccountTimes.h"
 #include "core/TovrinTraySession.h"
@@ -35,18 +35,6 @@ namespace bench {
 inline const QString kUser = QStringLiteral("ann");
 inline const QString kSection = kUser + QStringLiteral("_SECURITY");
 inline const QString kPassword = QStringLiteral("pw1");
-
-inline double statusMB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::stod(line.substr(prefix.size())) / 1024.0;
-        }
-    }
-    return 0;
-}
 
 inline void fill(const QString& path, int accounts) {
     Installation inst(path);

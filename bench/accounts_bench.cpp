@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ChildProcessFile.h"
+#include "ProcessStatus.h"
 #include "accounts/AccountSectionReader.h"
 #include "accounts/AccountSectionWriter.h"
 #include "core/clsUtil.h"
@@ -32,17 +33,7 @@ const QString kSection = QStringLiteral("ann_SECURITY");
 
 // ---- Memory of the process ----
 
-double statusMB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::stod(line.substr(prefix.size())) / 1024.0;
-        }
-    }
-    return 0;
-}
+using bench::statusMB;
 
 // The resident size when the program started, before any store or benchmark.
 const double kStartRssMB = statusMB("VmRSS");

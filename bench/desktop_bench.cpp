@@ -11,12 +11,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ArkeloProcess.h"
 #include "BenchInstallation.h"
+#include "ProcessStatus.h"
 #include "SeededUser.h"
 #include "TopWindow.h"
 #include "XKeys.h"
@@ -29,18 +29,6 @@ const QString kUser = QStringLiteral("ann");
 const QString kPassword = QStringLiteral("pw1");
 const QString kLogOn = QStringLiteral("Log On (Arkelo)");
 const QString kNavigator = QStringLiteral("arkelo Navigator");
-
-double statusMB(qint64 pid, const char* field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::stod(line.substr(prefix.size())) / 1024.0;
-        }
-    }
-    return 0;
-}
 
 // The nodes in the listing the program writes after each load of its tree.
 qsizetype listedNodes(const QString& path) {
@@ -93,7 +81,7 @@ void BM_ProgramPeak(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(static_cast<double>(took.nsecsElapsed()) / 1e9);
-        state.counters["PeakLoadedMB"] = statusMB(program.pid(), "VmHWM");
+        state.counters["PeakLoadedMB"] = bench::statusMB("VmHWM", std::to_string(program.pid()));
         // Shown, laid out and painted with every account in it.
         home.sendCommand(QStringLiteral("SHOW"));
         if (desktop->waitForWindow(kNavigator, 20000) == 0) {
@@ -101,8 +89,8 @@ void BM_ProgramPeak(benchmark::State& state) {
             break;
         }
         waitFor([] { return false; }, 1500);
-        state.counters["PeakMB"] = statusMB(program.pid(), "VmHWM");
-        state.counters["RssMB"] = statusMB(program.pid(), "VmRSS");
+        state.counters["PeakMB"] = bench::statusMB("VmHWM", std::to_string(program.pid()));
+        state.counters["RssMB"] = bench::statusMB("VmRSS", std::to_string(program.pid()));
         home.sendCommand(QStringLiteral("SHUT_DOWN_Application"));
         if (!program.waitForExit(20000)) {
             state.SkipWithError("the program did not end");
