@@ -4,9 +4,8 @@
 // Find Next that no row answers, so that it looks through every row.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include "LoggedOnNavigator.h"
+#include "OffscreenBenchmarks.h"
 #include "accounts/frmPassAccounts.h"
 #include "accounts/frmPassAccountsWindow.h"
 
@@ -120,10 +119,5 @@ BENCHMARK(BM_FindThroughAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunOffscreenBenchmarks(argc, argv);
 }

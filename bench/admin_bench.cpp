@@ -4,7 +4,6 @@
 // store to a registry export file, and the deletion of the whole application.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +14,7 @@
 
 #include "BenchInstallation.h"
 #include "ChildProcessFile.h"
+#include "OffscreenBenchmarks.h"
 #include "accounts/AccountText.h"
 #include "accounts/AccountTimes.h"
 #include "admin/frmAdmin.h"
@@ -144,10 +144,5 @@ BENCHMARK(BM_DeleteAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunOffscreenBenchmarks(argc, argv);
 }

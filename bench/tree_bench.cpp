@@ -3,9 +3,8 @@
 // peak memory with the Navigator logged on and its tree filled.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include "LoggedOnNavigator.h"
+#include "OffscreenBenchmarks.h"
 
 namespace {
 
@@ -67,10 +66,5 @@ BENCHMARK(BM_SearchForPA)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunOffscreenBenchmarks(argc, argv);
 }

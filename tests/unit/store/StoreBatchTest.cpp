@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "StoreRecorder.h"
 #include "TestSupport.h"
 #include "platform/error/AppError.h"
 
@@ -18,25 +19,11 @@ const QString kApp = QStringLiteral("arkelo");
 const QString kSection = QStringLiteral("ann_SECURITY");
 const QString kOther = QStringLiteral("bob_SECURITY");
 
-class Recorder final : public SettingsStore::Observer {
-public:
-    void keyWritten(qint64 sectionId, qint64 entryId, const QString& key) override {
-        lines.append(QStringLiteral("written %1 %2 %3").arg(sectionId).arg(entryId).arg(key));
-    }
-    void keyRemoved(qint64 sectionId, qint64 entryId) override {
-        lines.append(QStringLiteral("removed %1 %2").arg(sectionId).arg(entryId));
-    }
-    void sectionRemoved(qint64 sectionId) override {
-        lines.append(QStringLiteral("section removed %1").arg(sectionId));
-    }
-    QStringList lines;
-};
-
 // One store with what it was told of its changes.
 struct Watched {
     TempStore temp;
     SettingsStore& store = *temp.store;
-    Recorder recorder;
+    StoreRecorder recorder;
     Watched() { store.addObserver(&recorder); }
     ~Watched() { store.removeObserver(&recorder); }
     Watched(const Watched&) = delete;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "StoreRecorder.h"
 #include "TestSupport.h"
 
 namespace {
@@ -17,21 +18,6 @@ using ::testing::IsEmpty;
 
 const QString kApp = QStringLiteral("arkelo");
 const QString kSection = QStringLiteral("S");
-
-// Writes down every change it is told of, one line each.
-class Recorder final : public platform::SettingsStore::Observer {
-public:
-    void keyWritten(qint64 sectionId, qint64 entryId, const QString& key) override {
-        lines.append(QStringLiteral("written %1 %2 %3").arg(sectionId).arg(entryId).arg(key));
-    }
-    void keyRemoved(qint64 sectionId, qint64 entryId) override {
-        lines.append(QStringLiteral("removed %1 %2").arg(sectionId).arg(entryId));
-    }
-    void sectionRemoved(qint64 sectionId) override {
-        lines.append(QStringLiteral("section removed %1").arg(sectionId));
-    }
-    QStringList lines;
-};
 
 class StoreObservers : public ::testing::Test {
 public:
@@ -63,7 +49,7 @@ protected:
 
     TempStore temp;
     platform::SettingsStore& store = *temp.store;
-    Recorder recorder;
+    StoreRecorder recorder;
 };
 
 TEST_F(StoreObservers, WalksGiveEntriesWithTheirNumbersInListingOrder) {
