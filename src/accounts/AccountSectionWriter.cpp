@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 #include "accounts/CaselessNames.h"
@@ -21,8 +22,9 @@
 namespace accounts {
 namespace {
 
-// Enciphering an account text takes about a hundred microseconds.
-constexpr std::size_t kAccountsPerJob = 4;
+// Enciphering an account text takes about a hundred microseconds; a thread woken for fewer
+// would cost the writing thread more in waking it than it saves.
+constexpr std::size_t kAccountsPerJob = 16;
 // Old accounts removed in one statement.
 constexpr std::size_t kAccountsPerRemoval = 16;
 
@@ -49,9 +51,37 @@ QString plainNameStoredFor(const QString& key) {
         TextCipher::escapeNoBreakSpaces(TextCipher::trimBlanks(modUtil::PaddedKeyName(key)))));
 }
 
+// A key of ASCII digits is read back as itself, and matches only itself.
+bool isDigits(const QString& key) {
+    return std::all_of(key.cbegin(), key.cend(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// Accounts whose keys are distinct numbers, as the screen's keys are: each one lasts.
+bool distinctNumbers(const std::vector<AccountToSave>& accounts) {
+    QSet<QStringView> seen;
+    seen.reserve(qsizetype(accounts.size()));
+    for (const AccountToSave& account : accounts) {
+        if (!isDigits(account.key)) {
+            return false;
+        }
+        const qsizetype before = seen.size();
+        seen.insert(account.key);
+        if (seen.size() == before) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The accounts that saving them one after the other leaves, in the order they end up in: each
 // save replaces the first entry whose plain name equals its key.
 std::vector<std::size_t> lastingAccounts(const std::vector<AccountToSave>& accounts) {
+    if (distinctNumbers(accounts)) {
+        std::vector<std::size_t> every(accounts.size());
+        std::iota(every.begin(), every.end(), std::size_t{0});
+        return every;
+    }
     CaselessNames written;
     std::vector<bool> lasts(accounts.size(), false);
     for (std::size_t r = 0; r < accounts.size(); ++r) {
@@ -82,10 +112,6 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
     // The old accounts go a few at a time, just before the new ones are written: the pages they
     // free (and zero) are then filled again while still in the cache, and written once.
     std::vector<std::pair<qint64, qint64>> oldRuns;
-    // The old accounts' names as the store matches them: a new entry whose stored name equals one
-    // (which fresh enciphering all but never gives) would replace it, so it waits until every old
-    // one is gone, as it would with all of them removed first.
-    QSet<QByteArray> oldNames;
     {
         const SectionNames names = readSectionNames(util, rows);
         if (names.badName) {
@@ -101,8 +127,6 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
             const std::size_t first = j;
             while (j < names.stored.size() && j - first < kAccountsPerRemoval &&
                    isAccountName(names.plain[j])) {
-                oldNames.insert(platform::SettingsStore::PrepareEntry(names.stored[j], QString())
-                                    .foldedKey.bytes());
                 ++j;
             }
             oldRuns.emplace_back(names.ids[first], names.ids[j - 1]);
@@ -156,10 +180,12 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
                     if (sectionId == 0) {
                         sectionId = rows.ensureSection();
                     }
-                    if (oldNames.contains(out->foldedKey.bytes())) {
+                    if (!rows.add(sectionId, *out)) {
+                        // A name an entry already has, which fresh enciphering all but never
+                        // gives: saved as it would be with every old account removed first.
                         removeOldRuns(oldRuns.size());
+                        rows.write(sectionId, *out);
                     }
-                    rows.write(sectionId, *out);
                 });
             }
             return true;

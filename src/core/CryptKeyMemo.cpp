@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <utility>
 
-CryptKeyMemo::CryptKeyMemo(platform::SettingsStore& store) : store_(store) {
+CryptKeyMemo::CryptKeyMemo(platform::SettingsStore& store, int changesFollowed)
+    : store_(store), changesFollowed_(changesFollowed) {
     store_.addObserver(this);
 }
 
@@ -80,6 +81,7 @@ CryptKeyMemo::Answer CryptKeyMemo::find(const QString& app, const QString& secti
         break;
     }
     readNewNames(*s, read);
+    s->changesSinceLookUp = 0;
 
     const Entry* match = nullptr;
     // Texts that match have the same length; stored names are far longer than plain keys.
@@ -230,19 +232,27 @@ void CryptKeyMemo::onRollback(qint64 sectionId, const SectionPtr& s,
     });
 }
 
-void CryptKeyMemo::keyWritten(qint64 sectionId, qint64 entryId, const QString& key) {
+CryptKeyMemo::SectionPtr CryptKeyMemo::changing(qint64 sectionId) {
     const auto found = sections_.find(sectionId);
     if (found == sections_.end()) {
-        return;
+        return nullptr;
     }
-    const SectionPtr s = found->second;
-    if (s->names.contains(entryId)) {
-        // A new value under a name already known.
+    if (++found->second->changesSinceLookUp > changesFollowed_) {
+        sections_.erase(found);
+        return nullptr;
+    }
+    return found->second;
+}
+
+void CryptKeyMemo::keyWritten(qint64 sectionId, qint64 entryId, const QString& key) {
+    const SectionPtr s = changing(sectionId);
+    if (!s || s->names.contains(entryId)) {
+        // Not followed, or a new value under a name already known.
         return;
     }
     if (entryId <= s->readUpTo || (!s->names.empty() && entryId < s->names.rbegin()->first)) {
         // Entry numbers grow; one that does not is nothing this memo can place.
-        sections_.erase(found);
+        sections_.erase(sectionId);
         return;
     }
     addName(*s, entryId, Name{key, {}, false});
@@ -259,11 +269,10 @@ void CryptKeyMemo::keyWritten(qint64 sectionId, qint64 entryId, const QString& k
 }
 
 void CryptKeyMemo::keyRemoved(qint64 sectionId, qint64 entryId) {
-    const auto found = sections_.find(sectionId);
-    if (found == sections_.end()) {
+    const SectionPtr s = changing(sectionId);
+    if (!s) {
         return;
     }
-    const SectionPtr s = found->second;
     const auto name = s->names.find(entryId);
     if (name == s->names.end()) {
         return;

@@ -21,10 +21,12 @@
 //
 // It holds names only, never values, in memory only. It follows every change this program makes
 // through the store, rolled-back transactions included, and forgets everything once another
-// connection has committed to the store. A stored name deciphers to the same plain key for as
-// long as the seed is the same; the seed in use is confirmed at every look-up by deciphering the
-// section's first name again, as the walk would, which only the seed that every remembered
-// reading was made under can do.
+// connection has committed to the store. A section changed more than `changesFollowed` times
+// between two look-ups (rewritten whole, say) is forgotten instead, and listed again at its next
+// look-up, which costs less than following each change. A stored name deciphers to the same plain
+// key for as long as the seed is the same; the seed in use is confirmed at every look-up by
+// deciphering the section's first name again, as the walk would, which only the seed that every
+// remembered reading was made under can do.
 class CryptKeyMemo final : public platform::SettingsStore::Observer {
 public:
     enum class Outcome { Found, NotFound, Undecipherable };
@@ -40,7 +42,9 @@ public:
     // decipher. Raises only what must reach the key finder's caller.
     using Reader = std::function<std::optional<QString>(const QString& storedName)>;
 
-    explicit CryptKeyMemo(platform::SettingsStore& store);
+    static constexpr int kChangesFollowed = 1000;
+
+    explicit CryptKeyMemo(platform::SettingsStore& store, int changesFollowed = kChangesFollowed);
     ~CryptKeyMemo() override;
     CryptKeyMemo(const CryptKeyMemo&) = delete;
     CryptKeyMemo& operator=(const CryptKeyMemo&) = delete;
@@ -84,10 +88,13 @@ private:
         std::unordered_multimap<std::size_t, qint64> byStoredHash;
         // Set when the section is listed; undo steps of another epoch do not apply.
         quint64 epoch = 0;
+        int changesSinceLookUp = 0;
     };
     using SectionPtr = std::shared_ptr<Section>;
 
     SectionPtr section(qint64 sectionId);
+    // The section a change is made to, while the memo follows its changes.
+    SectionPtr changing(qint64 sectionId);
     void readNewNames(Section& s, const Reader& read);
     void record(Section& s, qint64 entryId, Name& name, std::optional<QString> plain);
     void unindex(Section& s, qint64 entryId, const Name& name);
@@ -100,4 +107,5 @@ private:
     std::unordered_map<qint64, SectionPtr> sections_;
     qint64 dataVersion_ = -1;
     quint64 nextEpoch_ = 1;
+    int changesFollowed_;
 };

@@ -40,6 +40,7 @@ enum StatementId {
     kBeginImmediate,
     kCommit,
     kRollback,
+    kPageSize,
     kStatementCount
 };
 
@@ -65,8 +66,8 @@ CREATE INDEX IF NOT EXISTS entries_keys ON entries(section_id, id, key);
 
 constexpr std::chrono::milliseconds kBusyTimeout{10000};
 
-// SQLite's own point for copying the log into the database.
-constexpr int kCheckpointFrames = 1000;
+// SQLite's own point for copying the log into the database: 1,000 pages of its usual 4 KB.
+constexpr qint64 kCheckpointLogBytes = qint64{1000} * 4096;
 
 // Switching a new file to WAL takes a lock that SQLite does not wait for, busy timeout or not:
 // a second process that opens the store at that moment tries again instead of failing.
@@ -142,6 +143,10 @@ SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path
             // fails at its first read.
             return;
         }
+        // Taken by a new file only. An account's value (about 9 KB) then fits within a page
+        // beside others instead of spilling over three: saving or reading every account goes
+        // through far fewer pages and calls.
+        exec("PRAGMA page_size=65536");
         enableWal(db_, path_);
         // A password keeper loses nothing on a power cut either; a write costs well under 1 ms.
         exec("PRAGMA synchronous=FULL");
@@ -153,6 +158,9 @@ SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path
         // Copying a long log into the database took half of the commit that replaced every
         // account; it runs beside the program instead.
         checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_);
+        if (StatementUse pageSize(statement(kPageSize, "PRAGMA page_size")); pageSize->step()) {
+            checkpointFrames_ = std::max<qint64>(1, kCheckpointLogBytes / pageSize->integer(0));
+        }
         sqlite3_wal_hook(db_, &SettingsStore::logCommitted, this);
     } catch (...) {
         sqlite3_close(db_);
@@ -167,8 +175,8 @@ SettingsStore::~SettingsStore() {
 }
 
 int SettingsStore::logCommitted(void* store, sqlite3* db, const char* name, int frames) {
-    if (frames >= kCheckpointFrames &&
-        !static_cast<SettingsStore*>(store)->checkpoint_->request()) {
+    auto* self = static_cast<SettingsStore*>(store);
+    if (frames >= self->checkpointFrames_ && !self->checkpoint_->request()) {
         sqlite3_wal_checkpoint(db, name);
     }
     return SQLITE_OK;
@@ -293,21 +301,12 @@ qint64 SettingsStore::EnsureSection(const QString& app, const QString& section) 
 }
 
 void SettingsStore::WriteEntry(qint64 sectionId, const PreparedEntry& entry) {
+    // A new name nearly always is new to the section too.
+    if (AddEntry(sectionId, entry)) {
+        return;
+    }
     qint64 entryId = 0;
     {
-        // A plain insert: RETURNING makes SQLite keep the rows apart, which doubles the cost of a
-        // large batch. A new name nearly always is new to the section too.
-        StatementUse s(
-            statement(kInsertPrepared,
-                      "INSERT INTO entries(section_id, key, key_fold, value)"
-                      " VALUES(?1, ?2, ?3, ?4) ON CONFLICT(section_id, key_fold) DO NOTHING"));
-        s->bind(1, sectionId).bind(2, entry.keyBytes).bind(3, entry.foldedKey).bind(4, entry.value);
-        s->step();
-        if (sqlite3_changes(db_) == 1) {
-            entryId = sqlite3_last_insert_rowid(db_);
-        }
-    }
-    if (entryId == 0) {
         StatementUse s(
             statement(kUpsertPrepared,
                       "UPDATE entries SET value = ?3 WHERE section_id = ?1 AND key_fold = ?2"
@@ -321,6 +320,28 @@ void SettingsStore::WriteEntry(qint64 sectionId, const PreparedEntry& entry) {
     for (Observer* observer : observers_) {
         observer->keyWritten(sectionId, entryId, entry.key);
     }
+}
+
+bool SettingsStore::AddEntry(qint64 sectionId, const PreparedEntry& entry) {
+    qint64 entryId = 0;
+    {
+        // A plain insert: RETURNING makes SQLite keep the rows apart, which doubles the cost of a
+        // large batch.
+        StatementUse s(
+            statement(kInsertPrepared,
+                      "INSERT INTO entries(section_id, key, key_fold, value)"
+                      " VALUES(?1, ?2, ?3, ?4) ON CONFLICT(section_id, key_fold) DO NOTHING"));
+        s->bind(1, sectionId).bind(2, entry.keyBytes).bind(3, entry.foldedKey).bind(4, entry.value);
+        s->step();
+        if (sqlite3_changes(db_) != 1) {
+            return false;
+        }
+        entryId = sqlite3_last_insert_rowid(db_);
+    }
+    for (Observer* observer : observers_) {
+        observer->keyWritten(sectionId, entryId, entry.key);
+    }
+    return true;
 }
 
 void SettingsStore::RemoveEntries(qint64 sectionId, qint64 firstEntryId, qint64 lastEntryId) {

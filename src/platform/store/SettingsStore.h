@@ -146,6 +146,9 @@ public:
     qint64 EnsureSection(const QString& app, const QString& section);
     // SaveSetting of one prepared entry in the section numbered `sectionId`.
     void WriteEntry(qint64 sectionId, const PreparedEntry& entry);
+    // WriteEntry of a name the section does not hold yet; false, leaving the section as it was,
+    // when it holds one that matches it.
+    bool AddEntry(qint64 sectionId, const PreparedEntry& entry);
     // Deletes every entry of the section numbered from `firstEntryId` to `lastEntryId`, in one
     // statement.
     void RemoveEntries(qint64 sectionId, qint64 firstEntryId, qint64 lastEntryId);
@@ -179,6 +182,8 @@ private:
 
     QString path_;
     std::unique_ptr<BackgroundCheckpoint> checkpoint_;
+    // Log frames from which a commit has the log copied into the database.
+    qint64 checkpointFrames_ = 1000;
     sqlite3* db_ = nullptr;
     mutable std::vector<std::unique_ptr<SqliteStatement>> statements_;
     int depth_ = 0;

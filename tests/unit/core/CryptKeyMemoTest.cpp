@@ -34,9 +34,13 @@ QString units(std::initializer_list<char16_t> list) {
 }
 
 struct Fixture {
+    explicit Fixture(int changesFollowed = CryptKeyMemo::kChangesFollowed)
+        : changesFollowed(changesFollowed) {}
+
     TempStore temp;
     platform::SettingsStore& store = *temp.store;
-    std::unique_ptr<CryptKeyMemo> memo = std::make_unique<CryptKeyMemo>(store);
+    int changesFollowed;
+    std::unique_ptr<CryptKeyMemo> memo = std::make_unique<CryptKeyMemo>(store, changesFollowed);
     int seed = 1;
     int serial = 0;
     int reads = 0;
@@ -161,10 +165,12 @@ Step byAnotherConnection(std::function<void(platform::SettingsStore&, Fixture&)>
 
 class MemoMatchesTheWalk : public ::testing::TestWithParam<Case> {};
 
-TEST_P(MemoMatchesTheWalk, AfterEveryStep) {
-    Fixture f;
+// Once as it follows each change, once as it forgets a section after every second change.
+void runSteps(const std::vector<Step>& steps, int changesFollowed) {
+    SCOPED_TRACE(changesFollowed);
+    Fixture f(changesFollowed);
     int stepNumber = 0;
-    for (const Step& step : GetParam().steps) {
+    for (const Step& step : steps) {
         step(f);
         ++stepNumber;
         QStringList keys = kProbes;
@@ -183,6 +189,11 @@ TEST_P(MemoMatchesTheWalk, AfterEveryStep) {
                 << "step " << stepNumber << ", key " << key.toStdString();
         }
     }
+}
+
+TEST_P(MemoMatchesTheWalk, AfterEveryStep) {
+    runSteps(GetParam().steps, CryptKeyMemo::kChangesFollowed);
+    runSteps(GetParam().steps, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
               },
               [](Fixture& f) {
                   // Listed for the first time inside a group that is then rolled back.
-                  f.memo = std::make_unique<CryptKeyMemo>(f.store);
+                  f.memo = std::make_unique<CryptKeyMemo>(f.store, f.changesFollowed);
                   Transaction tx(f.store);
                   f.put(QStringLiteral("PA_4"));
                   f.expectLikeTheWalk(QStringLiteral("PA_4"));

@@ -141,6 +141,29 @@ INSTANTIATE_TEST_SUITE_P(
                   -1,
                   {{QStringLiteral("new"), "k", "v"}}}));
 
+// The writer of a whole section relies on it: a name the section holds in any case is left
+// alone, unheard of by the observers; a new one is written as SaveSetting writes it.
+TEST(StoreBatch, AddEntryWritesOnlyANameTheSectionDoesNotHold) {
+    Watched w;
+    w.store.SaveSetting(kApp, kSection, QStringLiteral("Key"), QStringLiteral("1"));
+    const QStringList listed = w.listing(kSection);
+    const QStringList heard = w.recorder.lines;
+    const qint64 section = w.store.SectionId(kApp, kSection);
+
+    EXPECT_FALSE(w.store.AddEntry(
+        section, SettingsStore::PrepareEntry(QStringLiteral("KEY"), QStringLiteral("new"))));
+    EXPECT_EQ(w.listing(kSection), listed);
+    EXPECT_EQ(w.recorder.lines, heard);
+
+    EXPECT_TRUE(w.store.AddEntry(
+        section, SettingsStore::PrepareEntry(QStringLiteral("c"), QStringLiteral("3"))));
+    const QStringList now = w.listing(kSection);
+    ASSERT_EQ(now.size(), 2);
+    EXPECT_EQ(now.front(), listed.front());
+    EXPECT_TRUE(now.back().endsWith(QStringLiteral(" c=3"))) << qPrintable(now.back());
+    EXPECT_EQ(w.recorder.lines.size(), heard.size() + 1);
+}
+
 TEST(StoreBatch, RefusesWhatSaveSettingRefuses) {
     TempStore temp;
     EXPECT_THROW(SettingsStore::PrepareEntry(QString(), QStringLiteral("v")), AppError);
