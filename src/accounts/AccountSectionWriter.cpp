@@ -109,7 +109,13 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
     SectionRows rows(util.store(), util.program().exeName, section);
     platform::SettingsStore::Transaction tx(util.store());
     qint64 sectionId = 0;
-    // The old accounts go a few at a time, just before the new ones are written: the pages they
+    // The old accounts, in listing order.
+    std::vector<qint64> oldIds;
+    // When they are the section's last entries, as every save leaves them, the new accounts take
+    // their places in turn: the listing is the one that removing them and writing the new ones
+    // gives, and each page is changed in place instead of being emptied, zeroed and filled again.
+    bool inPlace = false;
+    // Otherwise they go a few at a time, just before the new ones are written: the pages they
     // free (and zero) are then filled again while still in the cache, and written once.
     std::vector<std::pair<qint64, qint64>> oldRuns;
     {
@@ -118,8 +124,17 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
             std::rethrow_exception(names.badName);
         }
         sectionId = names.sectionId;
+        bool settingAfterAccount = false;
+        for (std::size_t j = 0; j < names.stored.size(); ++j) {
+            if (isAccountName(names.plain[j])) {
+                oldIds.push_back(names.ids[j]);
+            } else {
+                settingAfterAccount = settingAfterAccount || !oldIds.empty();
+            }
+        }
+        inPlace = !oldIds.empty() && !settingAfterAccount;
         // Runs of account entries that no other entry interrupts, none longer than a removal.
-        for (std::size_t j = 0; j < names.stored.size();) {
+        for (std::size_t j = 0; !inPlace && j < names.stored.size();) {
             if (!isAccountName(names.plain[j])) {
                 ++j;
                 continue;
@@ -136,6 +151,21 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
     const auto removeOldRuns = [&](std::size_t upTo) {
         for (; removedRuns < std::min(upTo, oldRuns.size()); ++removedRuns) {
             rows.removeNumbered(sectionId, oldRuns[removedRuns].first, oldRuns[removedRuns].second);
+        }
+    };
+    // Old accounts whose places new ones took; those after them go once the new ones run out.
+    std::size_t reused = 0;
+    const auto removeUnused = [&] {
+        if (reused < oldIds.size()) {
+            rows.removeNumbered(sectionId, oldIds[reused], oldIds.back());
+            reused = oldIds.size();
+        }
+    };
+    const auto removeEveryOld = [&] {
+        if (inPlace) {
+            removeUnused();
+        } else {
+            removeOldRuns(oldRuns.size());
         }
     };
     const std::vector<std::size_t> lasting = lastingAccounts(accounts);
@@ -165,7 +195,9 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
         [&](SaveJob& job, SaveResult& result) {
             // As many old runs gone as keep pace with the new accounts written.
             written += job.accounts.size();
-            removeOldRuns((written * oldRuns.size() + lasting.size() - 1) / lasting.size());
+            if (!oldRuns.empty()) {
+                removeOldRuns((written * oldRuns.size() + lasting.size() - 1) / lasting.size());
+            }
             for (std::size_t k = 0; k < job.accounts.size(); ++k) {
                 const AccountToSave& account = accounts[job.accounts[k]];
                 std::optional<platform::SettingsStore::PreparedEntry>& out = result.accounts[k];
@@ -180,10 +212,13 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
                     if (sectionId == 0) {
                         sectionId = rows.ensureSection();
                     }
-                    if (!rows.add(sectionId, *out)) {
+                    if (inPlace && reused < oldIds.size() &&
+                        rows.replace(sectionId, oldIds[reused], *out)) {
+                        ++reused;
+                    } else if (!rows.add(sectionId, *out)) {
                         // A name an entry already has, which fresh enciphering all but never
                         // gives: saved as it would be with every old account removed first.
-                        removeOldRuns(oldRuns.size());
+                        removeEveryOld();
                         rows.write(sectionId, *out);
                     }
                 });
@@ -201,7 +236,7 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
         work.submit(std::move(batch));
     }
     work.finish();
-    removeOldRuns(oldRuns.size());
+    removeEveryOld();
     tx.commit();
 }
 

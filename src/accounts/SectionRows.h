@@ -48,6 +48,10 @@ public:
     void write(qint64 sectionId, const platform::SettingsStore::PreparedEntry& entry) {
         store_.WriteEntry(sectionId, entry);
     }
+    bool replace(qint64 sectionId, qint64 entryId,
+                 const platform::SettingsStore::PreparedEntry& entry) {
+        return store_.ReplaceEntry(sectionId, entryId, entry);
+    }
     // False, changing nothing, when the section holds a name that matches the entry's.
     bool add(qint64 sectionId, const platform::SettingsStore::PreparedEntry& entry) {
         return store_.AddEntry(sectionId, entry);

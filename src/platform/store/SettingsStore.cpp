@@ -41,6 +41,7 @@ enum StatementId {
     kCommit,
     kRollback,
     kPageSize,
+    kReplacePrepared,
     kStatementCount
 };
 
@@ -339,6 +340,28 @@ bool SettingsStore::AddEntry(qint64 sectionId, const PreparedEntry& entry) {
         entryId = sqlite3_last_insert_rowid(db_);
     }
     for (Observer* observer : observers_) {
+        observer->keyWritten(sectionId, entryId, entry.key);
+    }
+    return true;
+}
+
+bool SettingsStore::ReplaceEntry(qint64 sectionId, qint64 entryId, const PreparedEntry& entry) {
+    {
+        StatementUse s(statement(kReplacePrepared,
+                                 "UPDATE OR IGNORE entries SET key = ?3, key_fold = ?4, value = ?5"
+                                 " WHERE section_id = ?1 AND id = ?2"));
+        s->bind(1, sectionId)
+            .bind(2, entryId)
+            .bind(3, entry.keyBytes)
+            .bind(4, entry.foldedKey)
+            .bind(5, entry.value);
+        s->step();
+        if (sqlite3_changes(db_) != 1) {
+            return false;
+        }
+    }
+    for (Observer* observer : observers_) {
+        observer->keyRemoved(sectionId, entryId);
         observer->keyWritten(sectionId, entryId, entry.key);
     }
     return true;

@@ -149,6 +149,10 @@ public:
     // WriteEntry of a name the section does not hold yet; false, leaving the section as it was,
     // when it holds one that matches it.
     bool AddEntry(qint64 sectionId, const PreparedEntry& entry);
+    // Gives the entry numbered `entryId` the name and value of `entry`, in its place in the
+    // listing, as if it were removed and `entry` written there; false, leaving the section as it
+    // was, when another of its entries holds a name that matches, or there is no such entry.
+    bool ReplaceEntry(qint64 sectionId, qint64 entryId, const PreparedEntry& entry);
     // Deletes every entry of the section numbered from `firstEntryId` to `lastEntryId`, in one
     // statement.
     void RemoveEntries(qint64 sectionId, qint64 firstEntryId, qint64 lastEntryId);

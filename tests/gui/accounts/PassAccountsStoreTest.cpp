@@ -11,17 +11,21 @@
 
 namespace {
 
-// From now on every new entry of `section` (lower case) fails inside the store at `path`.
+// From now on every entry written into `section` (lower case), new or over an old one, fails
+// inside the store at `path`.
 void failEveryWriteInto(const QString& path, const QString& section) {
     sqlite3* db = nullptr;
     ASSERT_EQ(
         sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
         SQLITE_OK);
-    const QString sql = QStringLiteral(
-                            "CREATE TRIGGER fail_all BEFORE INSERT ON entries WHEN "
-                            "NEW.section_id IN (SELECT id FROM sections WHERE name_fold = '%1') "
-                            "BEGIN SELECT RAISE(ABORT, 'the disk gave up'); END;")
-                            .arg(section);
+    QString sql;
+    for (const char* change : {"INSERT", "UPDATE"}) {
+        sql += QStringLiteral(
+                   "CREATE TRIGGER fail_%1 BEFORE %1 ON entries WHEN "
+                   "NEW.section_id IN (SELECT id FROM sections WHERE name_fold = '%2') "
+                   "BEGIN SELECT RAISE(ABORT, 'the disk gave up'); END;")
+                   .arg(QLatin1String(change), section);
+    }
     char* error = nullptr;
     EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
         << (error != nullptr ? error : "");

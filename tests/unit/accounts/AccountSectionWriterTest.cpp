@@ -35,6 +35,15 @@ void settingsAndAccounts(SectionBuilder& b) {
     b.entry(QStringLiteral("LOCK_APP_MIN"), QStringLiteral("15"));
 }
 
+// The section as every save leaves it: the accounts after every other entry.
+void settingsThenAccounts(SectionBuilder& b) {
+    b.entry(QStringLiteral("USER_NAME"), QStringLiteral("ann"));
+    b.entry(QStringLiteral("PASSWORD"), QStringLiteral("secret"));
+    for (const auto& a : numbered(5, 100)) {
+        b.entry(QStringLiteral("PA_") + a.key, a.text);
+    }
+}
+
 struct WriteCase {
     const char* what;
     std::function<void(SectionBuilder&)> fill;
@@ -83,6 +92,14 @@ const std::vector<WriteCase> kWriteCases = {
       {QStringLiteral("b2"), QStringLiteral("second")},
       {QStringLiteral("A1"), QStringLiteral("replaces the first")},
       {QStringLiteral("20240101120001"), QStringLiteral("an old key again")}}},
+    {"accounts last, fewer written back", settingsThenAccounts, numbered(3)},
+    {"accounts last, more written back", settingsThenAccounts, numbered(7, 98)},
+    {"accounts last, all removed", settingsThenAccounts, {}},
+    {"accounts last, keys repeated",
+     settingsThenAccounts,
+     {{QStringLiteral("b2"), QStringLiteral("first")},
+      {QStringLiteral("20240101120100"), QStringLiteral("an old key again")},
+      {QStringLiteral("B2"), QStringLiteral("replaces the first")}}},
     {"numbered keys, one of them twice",
      settingsAndAccounts,
      {{QStringLiteral("20240101120001"), QStringLiteral("first")},

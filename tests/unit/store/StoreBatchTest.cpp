@@ -164,6 +164,40 @@ TEST(StoreBatch, AddEntryWritesOnlyANameTheSectionDoesNotHold) {
     EXPECT_EQ(w.recorder.lines.size(), heard.size() + 1);
 }
 
+TEST(StoreBatch, ReplaceEntryGivesAnEntryANewNameInItsPlace) {
+    Watched w;
+    for (const char* key : {"a", "b", "c"}) {
+        w.store.SaveSetting(kApp, kSection, QString::fromLatin1(key), QStringLiteral("1"));
+    }
+    const qint64 section = w.store.SectionId(kApp, kSection);
+    std::vector<qint64> ids;
+    w.store.ForEachKeyIn(section, [&ids](qint64 id, const QString&) { ids.push_back(id); });
+    const QStringList heard = w.recorder.lines;
+
+    ASSERT_TRUE(w.store.ReplaceEntry(
+        section, ids[1], SettingsStore::PrepareEntry(QStringLiteral("X"), QStringLiteral("9"))));
+    const QStringList replaced = {QStringLiteral("%1 a=1").arg(ids[0]),
+                                  QStringLiteral("%1 X=9").arg(ids[1]),
+                                  QStringLiteral("%1 c=1").arg(ids[2])};
+    EXPECT_EQ(w.listing(kSection), replaced);
+    const QStringList told = {QStringLiteral("removed %1 %2").arg(section).arg(ids[1]),
+                              QStringLiteral("written %1 %2 X").arg(section).arg(ids[1])};
+    EXPECT_EQ(w.recorder.lines, heard + told);
+    EXPECT_EQ(w.store.GetSetting(kApp, kSection, QStringLiteral("x")), QStringLiteral("9"));
+    EXPECT_EQ(w.store.GetSetting(kApp, kSection, QStringLiteral("b"), QStringLiteral("gone")),
+              QStringLiteral("gone"));
+
+    // A name another entry holds, in any case, or no such entry: nothing changes.
+    const QStringList heardBefore = w.recorder.lines;
+    EXPECT_FALSE(w.store.ReplaceEntry(
+        section, ids[1], SettingsStore::PrepareEntry(QStringLiteral("A"), QStringLiteral("2"))));
+    EXPECT_FALSE(w.store.ReplaceEntry(
+        section, ids[2] + 1,
+        SettingsStore::PrepareEntry(QStringLiteral("y"), QStringLiteral("3"))));
+    EXPECT_EQ(w.listing(kSection), replaced);
+    EXPECT_EQ(w.recorder.lines, heardBefore);
+}
+
 TEST(StoreBatch, RefusesWhatSaveSettingRefuses) {
     TempStore temp;
     EXPECT_THROW(SettingsStore::PrepareEntry(QString(), QStringLiteral("v")), AppError);
