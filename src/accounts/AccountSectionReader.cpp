@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <optional>
@@ -26,6 +27,36 @@ constexpr std::size_t kValuesPerJob = 8;
 // this costs a few hundred microseconds, far more than starting its statement.
 constexpr std::size_t kAccountsPerRun = 32;
 
+// What the work on one account gave, or the error that left it.
+struct Worked {
+    std::any made;
+    std::exception_ptr error;
+};
+
+// What a reading thread keeps from one job to the next.
+struct ThreadState {
+    // The reader it reads through, taken at its first run.
+    std::optional<std::size_t> reader;
+    // Its own work on the accounts, made at its first account.
+    AccountWork work;
+};
+
+// Runs the work on one account's text on this thread, when there is work.
+void workOn(const AccountWorkMaker& makeWork, ThreadState& state, const QString& text,
+            const QString& keyName, Worked& out) {
+    if (!makeWork) {
+        return;
+    }
+    try {
+        if (!state.work) {
+            state.work = makeWork();
+        }
+        out.made = state.work(text, keyName);
+    } catch (...) {
+        out.error = std::current_exception();
+    }
+}
+
 struct ValueJob {
     // The listed entries whose values these are, and the values as the store gave them.
     std::vector<std::size_t> entries;
@@ -37,6 +68,7 @@ struct ValueJob {
 struct ValueResult {
     std::vector<std::optional<QString>> texts;
     std::vector<QString> failed;
+    std::vector<Worked> worked;
 };
 
 // Runs `body` with GetCryptSetting's way of passing errors on.
@@ -122,33 +154,31 @@ struct RunResult {
     std::vector<std::size_t> entries;
     std::vector<std::optional<QString>> texts;
     std::vector<QString> failed;
+    std::vector<Worked> worked;
 };
 
-// The reader a worker thread reads through, taken at its first run.
-struct ReaderChoice {
-    std::optional<std::size_t> reader;
-};
-
-using HandOver = std::function<void(std::size_t, const std::optional<QString>&, const QString&)>;
+using HandOver =
+    std::function<void(std::size_t, const std::optional<QString>&, const QString&, Worked&)>;
 
 // Each thread reads its runs of values on a connection of its own, all in the one state the
 // names came from, deciphers them, and the results are handed over in listing order.
 void readValuesShared(const platform::SharedSnapshot& snapshot, const SectionNames& names,
                       const std::vector<std::optional<std::size_t>>& places, qint32 seed,
-                      const HandOver& handOver) {
+                      const AccountWorkMaker& makeWork, const HandOver& handOver) {
     std::atomic<std::size_t> nextReader{0};
-    OrderedWork<AccountRun, RunResult, ReaderChoice> work(
-        [&](const AccountRun& run, ReaderChoice& choice) {
-            if (!choice.reader) {
-                choice.reader = nextReader.fetch_add(1);
+    OrderedWork<AccountRun, RunResult, ThreadState> work(
+        [&](const AccountRun& run, ThreadState& state) {
+            if (!state.reader) {
+                state.reader = nextReader.fetch_add(1);
             }
             RunResult result;
             result.entries.reserve(run.entries.size());
             result.texts.reserve(run.entries.size());
             result.failed.resize(run.entries.size());
+            result.worked.resize(run.entries.size());
             std::size_t k = 0;
             snapshot.forEachValueIn(
-                *choice.reader, names.sectionId, run.firstId, run.lastId,
+                *state.reader, names.sectionId, run.firstId, run.lastId,
                 [&](qint64 entryId, const platform::StoredBytes& value) {
                     while (k < run.entries.size() && names.ids[run.entries[k]] < entryId) {
                         ++k;
@@ -163,9 +193,12 @@ void readValuesShared(const platform::SharedSnapshot& snapshot, const SectionNam
                     result.entries.push_back(entry);
                     if (places[entry] == entry) {
                         const QString stored = value.text();
+                        const std::size_t at = result.texts.size();
                         result.texts.push_back(accountValue(stored, seed));
-                        if (!result.texts.back()) {
-                            result.failed[result.texts.size() - 1] = stored;
+                        if (const std::optional<QString>& text = result.texts.back()) {
+                            workOn(makeWork, state, *text, names.plain[entry], result.worked[at]);
+                        } else {
+                            result.failed[at] = stored;
                         }
                     } else {
                         result.texts.emplace_back();
@@ -177,7 +210,7 @@ void readValuesShared(const platform::SharedSnapshot& snapshot, const SectionNam
         },
         [&](AccountRun&, RunResult& result) {
             for (std::size_t k = 0; k < result.entries.size(); ++k) {
-                handOver(result.entries[k], result.texts[k], result.failed[k]);
+                handOver(result.entries[k], result.texts[k], result.failed[k], result.worked[k]);
             }
             return true;
         },
@@ -207,16 +240,23 @@ void readValuesShared(const platform::SharedSnapshot& snapshot, const SectionNam
 // than a few are held at once.
 void readValuesHere(const SectionRows& rows, const SectionNames& names,
                     const std::vector<std::optional<std::size_t>>& places, qint32 seed,
-                    const HandOver& handOver) {
-    OrderedWork<ValueJob, ValueResult> work(
-        [seed](const ValueJob& job, std::monostate&) {
+                    const AccountWorkMaker& makeWork, const HandOver& handOver) {
+    OrderedWork<ValueJob, ValueResult, ThreadState> work(
+        [&, seed](const ValueJob& job, ThreadState& state) {
             ValueResult result;
             result.texts.reserve(job.values.size());
             result.failed.resize(job.values.size());
+            result.worked.resize(job.values.size());
             for (std::size_t k = 0; k < job.values.size(); ++k) {
                 const QString stored = job.values[k].text();
                 result.texts.push_back(accountValue(stored, seed));
-                if (!result.texts.back()) {
+                if (const std::optional<QString>& text = result.texts.back()) {
+                    // An account whose answer is another entry's value is not read here.
+                    if (places[job.entries[k]] == job.entries[k]) {
+                        workOn(makeWork, state, *text, names.plain[job.entries[k]],
+                               result.worked[k]);
+                    }
+                } else {
                     result.failed[k] = stored;
                 }
             }
@@ -224,7 +264,7 @@ void readValuesHere(const SectionRows& rows, const SectionNames& names,
         },
         [&](ValueJob& job, ValueResult& result) {
             for (std::size_t k = 0; k < job.entries.size(); ++k) {
-                handOver(job.entries[k], result.texts[k], result.failed[k]);
+                handOver(job.entries[k], result.texts[k], result.failed[k], result.worked[k]);
             }
             return true;
         });
@@ -253,32 +293,44 @@ void readValuesHere(const SectionRows& rows, const SectionNames& names,
 
 // Reads the section in one state of the store, whatever another process writes meanwhile.
 void readSection(clsUtil& util, const SectionRows& rows, const platform::SharedSnapshot& snapshot,
-                 qint32 seed, const AccountVisit& visit) {
+                 qint32 seed, const AccountWorkSetUp& setUp, const WorkedAccountVisit& visit) {
     SectionNames names = listSectionNames(rows);
     decipherSectionNames(util, names, seed);
     // An answer can hang on any later name: the names are all known before any value is read.
     const std::vector<std::optional<std::size_t>> places = answerPlaces(names);
     // The stored names are of no more use; the tree that the values fill can have their memory.
     std::vector<QString>().swap(names.stored);
+    AccountWorkMaker makeWork;
+    if (setUp && std::any_of(names.plain.begin(), names.plain.end(), isAccountName)) {
+        makeWork = setUp();
+    }
 
     const auto handOver = [&](std::size_t i, const std::optional<QString>& ownText,
-                              const QString& failedValue) {
+                              const QString& failedValue, Worked& worked) {
+        if (places[i] == i && ownText) {
+            if (worked.error) {
+                std::rethrow_exception(worked.error);
+            }
+            visit(*ownText, names.plain[i], worked.made);
+            return;
+        }
+        // Read on this thread, so not worked on.
         QString text;
         if (places[i] == i) {
-            text = ownText ? *ownText
-                           : asGetCryptSetting(util, [&] { return util.Decode(failedValue); });
+            text = asGetCryptSetting(util, [&] { return util.Decode(failedValue); });
         } else if (places[i]) {
             text = textOfOtherEntry(util, rows, names, *places[i]);
         }
-        visit(text, names.plain[i]);
+        std::any none;
+        visit(text, names.plain[i], none);
     };
 
     if (names.plain.empty()) {
         // No name deciphered, so there is no value to read.
     } else if (snapshot.readerCount() > 0) {
-        readValuesShared(snapshot, names, places, seed, handOver);
+        readValuesShared(snapshot, names, places, seed, makeWork, handOver);
     } else {
-        readValuesHere(rows, names, places, seed, handOver);
+        readValuesHere(rows, names, places, seed, makeWork, handOver);
     }
     if (names.badName) {
         std::rethrow_exception(names.badName);
@@ -297,6 +349,14 @@ bool sectionIsEmpty(const SectionRows& rows) {
 }  // namespace
 
 void ReadAccountSection(clsUtil& util, const QString& section, const AccountVisit& visit) {
+    ReadAccountSection(util, section, AccountWorkSetUp(),
+                       [&visit](const QString& accountText, const QString& keyName, std::any&) {
+                           visit(accountText, keyName);
+                       });
+}
+
+void ReadAccountSection(clsUtil& util, const QString& section, const AccountWorkSetUp& setUp,
+                        const WorkedAccountVisit& visit) {
     util.setMySeed(modUtil::TickSeed(util));
     const SectionRows rows(util.store(), util.program().exeName, section);
     if (sectionIsEmpty(rows)) {
@@ -306,7 +366,7 @@ void ReadAccountSection(clsUtil& util, const QString& section, const AccountVisi
     const qint32 seed = util.DecodeSeed();
     platform::SharedSnapshot snapshot(util.store(), OrderedWork<int, int>::defaultThreads());
     try {
-        readSection(util, rows, snapshot, seed, visit);
+        readSection(util, rows, snapshot, seed, setUp, visit);
     } catch (...) {
         // What `visit` may have written stays, as it would without the snapshot.
         try {

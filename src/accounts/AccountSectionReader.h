@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <any>
 #include <functional>
 
 class clsUtil;
@@ -23,5 +24,25 @@ using AccountVisit = std::function<void(const QString& accountText, const QStrin
 // at a time. `visit` runs inside that snapshot (a read transaction of the store). Sets `MySeed` so
 // that the installation seed is used.
 void ReadAccountSection(clsUtil& util, const QString& section, const AccountVisit& visit);
+
+// Work on one account that needs nothing of the calling thread, done on the thread that
+// deciphered its text; what it gives is handed to the visit with the account.
+using AccountWork = std::function<std::any(const QString& accountText, const QString& keyName)>;
+// Makes the work of one thread, on that thread, so that the work may keep state of its own (a
+// random source, say); called on several threads at once.
+using AccountWorkMaker = std::function<AccountWork()>;
+// Runs on the calling thread once, after the section's names are read and before any value is,
+// when the section holds an account: the maker of the work.
+using AccountWorkSetUp = std::function<AccountWorkMaker()>;
+// An account entry as AccountVisit takes it, with what its work gave: nothing where the work did
+// not run, as for a text that only the calling thread could read.
+using WorkedAccountVisit =
+    std::function<void(const QString& accountText, const QString& keyName, std::any& made)>;
+
+// ReadAccountSection with each account's work done on the reading threads, its result handed
+// to `visit` in listing order. An error leaving the work is raised in that account's turn, as
+// an error of `visit` would be.
+void ReadAccountSection(clsUtil& util, const QString& section, const AccountWorkSetUp& setUp,
+                        const WorkedAccountVisit& visit);
 
 }  // namespace accounts

@@ -1,8 +1,7 @@
 #include "accounts/AccountTimes.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
+#include <optional>
 
 #include "core/DateText.h"
 
@@ -31,20 +30,89 @@ QString AccountDateText(const QDateTime& when, const QLocale& locale) {
            c.toString(when, QStringLiteral("mm")) + time + c.toString(when, QStringLiteral("ss"));
 }
 
+namespace {
+
+// The numbers of "yyyy MM/dd hh:mm:ss": four digits, a blank, two digits, one character that is
+// neither a digit nor a blank, and so on, with one line feed allowed at the end; digits in ASCII.
+struct DateFields {
+    QDate date;
+    QTime time;
+};
+
+std::optional<DateFields> readDateFields(QStringView text) {
+    if (text.endsWith(QLatin1Char('\n'))) {
+        text.chop(1);
+    }
+    qsizetype at = 0;
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    const auto number = [&](int digits) -> std::optional<int> {
+        int value = 0;
+        for (int i = 0; i < digits; ++i, ++at) {
+            if (at == text.size() || !isDigit(text[at])) {
+                return std::nullopt;
+            }
+            value = 10 * value + (text[at].unicode() - '0');
+        }
+        return value;
+    };
+    const auto blank = [&] {
+        if (at == text.size() || text[at] != QLatin1Char(' ')) {
+            return false;
+        }
+        ++at;
+        return true;
+    };
+    // A character of any plane: a surrogate pair is one.
+    const auto separator = [&] {
+        if (at == text.size() || isDigit(text[at]) || text[at] == QLatin1Char(' ')) {
+            return false;
+        }
+        at += text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()
+                  ? 2
+                  : 1;
+        return true;
+    };
+    const std::optional<int> year = number(4);
+    if (!year || !blank()) {
+        return std::nullopt;
+    }
+    const std::optional<int> month = number(2);
+    if (!month || !separator()) {
+        return std::nullopt;
+    }
+    const std::optional<int> day = number(2);
+    if (!day || !blank()) {
+        return std::nullopt;
+    }
+    const std::optional<int> hour = number(2);
+    if (!hour || !separator()) {
+        return std::nullopt;
+    }
+    const std::optional<int> minute = number(2);
+    if (!minute || !separator()) {
+        return std::nullopt;
+    }
+    const std::optional<int> second = number(2);
+    if (!second || at != text.size()) {
+        return std::nullopt;
+    }
+    DateFields fields{QDate(*year, *month, *day), QTime(*hour, *minute, *second)};
+    if (!fields.date.isValid() || !fields.time.isValid()) {
+        return std::nullopt;
+    }
+    return fields;
+}
+
+}  // namespace
+
 QDateTime ReadAccountDate(const QString& text) {
-    static const QRegularExpression form(QStringLiteral(
-        R"(^([0-9]{4}) ([0-9]{2})[^0-9 ]([0-9]{2}) ([0-9]{2})[^0-9 ]([0-9]{2})[^0-9 ]([0-9]{2})$)"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch()) {
-        return {};
-    }
-    const auto part = [&m](int n) { return m.captured(n).toInt(); };
-    const QDate date(part(1), part(2), part(3));
-    const QTime time(part(4), part(5), part(6));
-    if (!date.isValid() || !time.isValid()) {
-        return {};
-    }
-    return {date, time};
+    const std::optional<DateFields> fields = readDateFields(text);
+    return fields ? QDateTime(fields->date, fields->time) : QDateTime();
+}
+
+QDate ReadAccountDay(const QString& text) {
+    const std::optional<DateFields> fields = readDateFields(text);
+    return fields ? fields->date : QDate();
 }
 
 QString TimeSeparator(const QLocale& locale) {

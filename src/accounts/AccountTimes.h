@@ -25,6 +25,11 @@ QString AccountDateText(const QDateTime& when, const QLocale& locale = QLocale()
 // invalid when the text is not of that form or names no real date and time.
 QDateTime ReadAccountDate(const QString& text);
 
+// The calendar day of the same text, read without the time zone: valid wherever the text has the
+// form and names a real date and a real time of day, also a time that the local clock skipped.
+// Safe on any thread, and no system call.
+QDate ReadAccountDay(const QString& text);
+
 // The locale's time separator; ":" when its short time format has none.
 QString TimeSeparator(const QLocale& locale);
 

@@ -25,13 +25,16 @@ void AccountTree::Start(const QString& root) {
 }
 
 void AccountTree::AddAccount(const accounts::PassAcct& account, int image) {
-    const auto nodes = std::make_shared<const AccountBranch>(root_, account, image);
+    AddAccount(std::make_shared<const AccountBranch>(root_, account, image));
+}
+
+void AccountTree::AddAccount(const std::shared_ptr<const AccountBranch>& nodes) {
     const int taken = tree_.AddBranch(rootNode_, nodes);
     if (taken >= 0) {
         throw AppError(platform::ControlError::KeyNotUnique, tree_.objectName(),
                        QStringLiteral("Key is not unique in collection: the node \"%1\" of the "
                                       "account with the Key \"%2\"")
-                           .arg(nodes->TextOf(taken), account.Key));
+                           .arg(nodes->TextOf(taken), nodes->TagOf(0)));
     }
 }
 

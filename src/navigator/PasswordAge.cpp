@@ -24,13 +24,14 @@ int AccountImage(const QString& dateModified, int weeks, const QDate& today) {
     if (weeks < 1) {
         return kClosedFolder;
     }
-    const QDateTime modified = accounts::ReadAccountDate(dateModified);
+    // Only the day counts: no time zone is asked, and a time the clock skipped still has its day.
+    const QDate modified = accounts::ReadAccountDay(dateModified);
     if (!modified.isValid()) {
         throw AppError(ErrNum::TypeMismatch, QStringLiteral("PasswordAge"),
                        QStringLiteral("Type mismatch: the date last changed \"%1\" is no date")
                            .arg(dateModified));
     }
-    return WholeWeeks(modified.date(), today) > weeks ? kClosedRedFolder : kClosedFolder;
+    return WholeWeeks(modified, today) > weeks ? kClosedRedFolder : kClosedFolder;
 }
 
 int FolderImage(int image, bool expanded) {

@@ -18,7 +18,7 @@ qint64 WholeWeeks(const QDate& from, const QDate& to);
 
 // The closed folder an account shows: red (8) when its password is older than `weeks` on
 // `today`, else yellow (1). A `DateModified` that names no date raises AppError, but is only
-// read while the flag is on.
+// read while the flag is on. Safe on any thread.
 int AccountImage(const QString& dateModified, int weeks, const QDate& today);
 
 // The picture that expanding (`expanded`) or collapsing a node with `image` shows.

@@ -12,6 +12,7 @@
 #include "core/TextBlanks.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
+#include "navigator/AccountBranchWork.h"
 #include "navigator/AccountTree.h"
 #include "navigator/PasswordAge.h"
 #include "navigator/PasteStopped.h"
@@ -68,14 +69,32 @@ bool frmTovrinTray::LoadTree() {
             window->accountTree.Start(root);
             const QDate today = QDate::currentDate();
             const accounts::PasswordCipher encipher = accounts::PasswordEncipherer(*goUtil);
+            AccountTree& accountTree = window->accountTree;
+            const auto setUp = [&]() -> accounts::AccountWorkMaker {
+                std::optional<qint32> seed;
+                try {
+                    seed = goUtil->EncodeSeed();
+                } catch (const AppError&) {
+                    // Each password is then enciphered here, and raises the error in its turn.
+                }
+                return AccountBranchWork::Maker(accountTree.Root(), seed, weeks, today);
+            };
             accounts::ReadAccountSection(
-                *goUtil, section, [&](const QString& accountText, const QString& keyName) {
+                *goUtil, section, setUp,
+                [&](const QString& accountText, const QString& keyName, std::any& made) {
                     // One account that cannot be shown leaves the others in the tree.
                     try {
+                        if (const auto* ready = std::any_cast<AccountBranchWork::Ready>(&made)) {
+                            if (ready->branch) {
+                                accountTree.AddAccount(ready->branch);
+                            }
+                            return;
+                        }
+                        // Not made on a reading thread: made here, for the error it raises.
                         const std::optional<accounts::PassAcct> account =
                             accounts::ParseAccountText(accountText, keyName, encipher);
                         if (account) {
-                            window->accountTree.AddAccount(
+                            accountTree.AddAccount(
                                 *account,
                                 PasswordAge::AccountImage(account->DateModified, weeks, today));
                         }

@@ -1,0 +1,45 @@
+#include "navigator/AccountBranchWork.h"
+
+#include <exception>
+
+#include "accounts/AccountText.h"
+#include "core/RandomSource.h"
+#include "core/TextCipher.h"
+#include "navigator/PasswordAge.h"
+
+namespace AccountBranchWork {
+namespace {
+
+// Raised where this thread cannot encipher a password as the window thread's cipher would.
+struct NoSeed {};
+
+}  // namespace
+
+accounts::AccountWorkMaker Maker(const QString& root, std::optional<qint32> seed, int weeks,
+                                 const QDate& today) {
+    return [=]() -> accounts::AccountWork {
+        // Drawn only on this thread.
+        auto random = std::make_shared<SecureRandomSource>();
+        return [=](const QString& accountText, const QString& keyName) -> std::any {
+            try {
+                const std::optional<accounts::PassAcct> account = accounts::ParseAccountText(
+                    accountText, keyName, [&](const QString& plainPassword) {
+                        if (!seed) {
+                            throw NoSeed{};
+                        }
+                        return TextCipher::Encipher(plainPassword, *seed, *random);
+                    });
+                if (!account) {
+                    return Ready{};
+                }
+                return Ready{std::make_shared<const AccountBranch>(
+                    root, *account,
+                    PasswordAge::AccountImage(account->DateModified, weeks, today))};
+            } catch (...) {
+                return {};
+            }
+        };
+    };
+}
+
+}  // namespace AccountBranchWork
