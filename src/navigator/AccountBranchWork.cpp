@@ -5,6 +5,7 @@
 #include "accounts/AccountText.h"
 #include "core/RandomSource.h"
 #include "core/TextCipher.h"
+#include "navigator/AccountTree.h"
 #include "navigator/PasswordAge.h"
 
 namespace AccountBranchWork {
@@ -22,7 +23,7 @@ accounts::AccountWorkMaker Maker(const QString& root, std::optional<qint32> seed
         auto random = std::make_shared<SecureRandomSource>();
         return [=](const QString& accountText, const QString& keyName) -> std::any {
             try {
-                const std::optional<accounts::PassAcct> account = accounts::ParseAccountText(
+                std::optional<accounts::PassAcct> account = accounts::ParseAccountText(
                     accountText, keyName, [&](const QString& plainPassword) {
                         if (!seed) {
                             throw NoSeed{};
@@ -32,9 +33,10 @@ accounts::AccountWorkMaker Maker(const QString& root, std::optional<qint32> seed
                 if (!account) {
                     return Ready{};
                 }
-                return Ready{std::make_shared<const AccountBranch>(
-                    root, *account,
-                    PasswordAge::AccountImage(account->DateModified, weeks, today))};
+                const int image = PasswordAge::AccountImage(account->DateModified, weeks, today);
+                platform::TreeView::KeyHashes hashes =
+                    AccountTree::KeyHashesOf(root, *account, image);
+                return Ready{std::move(account), image, std::move(hashes)};
             } catch (...) {
                 return {};
             }

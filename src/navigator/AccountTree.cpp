@@ -25,17 +25,25 @@ void AccountTree::Start(const QString& root) {
 }
 
 void AccountTree::AddAccount(const accounts::PassAcct& account, int image) {
-    AddAccount(std::make_shared<const AccountBranch>(root_, account, image));
+    AddAccount(account, image, KeyHashesOf(root_, account, image));
 }
 
-void AccountTree::AddAccount(const std::shared_ptr<const AccountBranch>& nodes) {
-    const int taken = tree_.AddBranch(rootNode_, nodes);
+void AccountTree::AddAccount(const accounts::PassAcct& account, int image,
+                             const platform::TreeView::KeyHashes& hashes) {
+    const auto nodes = std::make_shared<const AccountBranch>(root_, account, image);
+    const int taken = tree_.AddBranch(rootNode_, nodes, hashes);
     if (taken >= 0) {
         throw AppError(platform::ControlError::KeyNotUnique, tree_.objectName(),
                        QStringLiteral("Key is not unique in collection: the node \"%1\" of the "
                                       "account with the Key \"%2\"")
-                           .arg(nodes->TextOf(taken), nodes->TagOf(0)));
+                           .arg(nodes->TextOf(taken), account.Key));
     }
+}
+
+platform::TreeView::KeyHashes AccountTree::KeyHashesOf(const QString& root,
+                                                       const accounts::PassAcct& account,
+                                                       int image) {
+    return platform::TreeView::KeyHashesOf(AccountBranch(root, account, image));
 }
 
 std::optional<NodeCommand> AccountTree::CommandOf(const platform::TreeNode& node) const {

@@ -3,11 +3,9 @@
 #include <QHash>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 #include "accounts/PassAcct.h"
-#include "navigator/AccountBranch.h"
 #include "navigator/NodeKey.h"
 #include "platform/ui/TreeView.h"
 
@@ -26,8 +24,13 @@ public:
     // nothing: a key that the tree holds already (another account's name, or values holding "|"
     // that make another node's key) raises AppError, naming the account by its Key only.
     void AddAccount(const accounts::PassAcct& account, int image);
-    // The same for a branch made already, under this tree's root.
-    void AddAccount(const std::shared_ptr<const AccountBranch>& nodes);
+    // The same, with `hashes` from KeyHashesOf for the same account and image.
+    void AddAccount(const accounts::PassAcct& account, int image,
+                    const platform::TreeView::KeyHashes& hashes);
+    // The hashes of the keys of the nodes that AddAccount adds for the account under `root`:
+    // made on any thread, so that adding it makes no key where no hash matches.
+    [[nodiscard]] static platform::TreeView::KeyHashes KeyHashesOf(
+        const QString& root, const accounts::PassAcct& account, int image);
 
     // The command of a node of the tree; none for a node it did not add.
     [[nodiscard]] std::optional<NodeCommand> CommandOf(const platform::TreeNode& node) const;

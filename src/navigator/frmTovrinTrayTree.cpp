@@ -85,8 +85,9 @@ bool frmTovrinTray::LoadTree() {
                     // One account that cannot be shown leaves the others in the tree.
                     try {
                         if (const auto* ready = std::any_cast<AccountBranchWork::Ready>(&made)) {
-                            if (ready->branch) {
-                                accountTree.AddAccount(ready->branch);
+                            if (ready->account) {
+                                accountTree.AddAccount(*ready->account, ready->image,
+                                                       ready->hashes);
                             }
                             return;
                         }

@@ -243,36 +243,64 @@ TreeNode TreeView::AddNode(const TreeNode& parent, const QString& key, const QSt
 }
 
 int TreeView::AddBranch(const TreeNode& parent, std::shared_ptr<const TreeBranch> branch) {
+    const KeyHashes hashes = KeyHashesOf(*branch);
+    return AddBranch(parent, std::move(branch), hashes);
+}
+
+TreeView::KeyHashes TreeView::KeyHashesOf(const TreeBranch& branch) {
+    KeyHashes hashes(static_cast<std::size_t>(branch.Parts()));
+    QString key;
+    for (std::size_t part = 0; part < hashes.size(); ++part) {
+        branch.WriteKey(static_cast<int>(part), key);
+        if (!key.isEmpty()) {
+            hashes[part] = qHash(key);
+        }
+    }
+    return hashes;
+}
+
+int TreeView::AddBranch(const TreeNode& parent, std::shared_ptr<const TreeBranch> branch,
+                        const KeyHashes& hashes) {
     const int parentAt = parentPlace(parent);
     const auto parts = static_cast<std::size_t>(branch->Parts());
+    if (hashes.size() != parts) {
+        return AddBranch(parent, std::move(branch));
+    }
     if (branchKeys_.size() < parts) {
         branchKeys_.resize(parts);
     }
-    branchHashes_.resize(parts);
-    for (std::size_t part = 0; part < parts; ++part) {
-        QString& key = branchKeys_[part];
-        branch->WriteKey(static_cast<int>(part), key);
-        branchHashes_[part] = qHash(key);
-        keys_.Prefetch(branchHashes_[part]);
+    branchKeyMade_.assign(parts, false);
+    const auto keyOf = [&](std::size_t part) -> const QString& {
+        if (!branchKeyMade_[part]) {
+            branch->WriteKey(static_cast<int>(part), branchKeys_[part]);
+            branchKeyMade_[part] = true;
+        }
+        return branchKeys_[part];
+    };
+    for (const std::optional<std::size_t>& hash : hashes) {
+        if (hash) {
+            keys_.Prefetch(*hash);
+        }
     }
     for (std::size_t part = 0; part < parts; ++part) {
-        const QString& key = branchKeys_[part];
-        if (key.isEmpty()) {
+        if (!hashes[part]) {
             continue;
         }
-        if (placeOfKey(key, branchHashes_[part]) >= 0) {
+        const int taken = keys_.Find(
+            *hashes[part], [&](int place) { return model_->KeyIs(place, keyOf(part), scratch_); });
+        if (taken >= 0) {
             return static_cast<int>(part);
         }
         for (std::size_t earlier = 0; earlier < part; ++earlier) {
-            if (branchHashes_[earlier] == branchHashes_[part] && branchKeys_[earlier] == key) {
+            if (hashes[earlier] == hashes[part] && keyOf(earlier) == keyOf(part)) {
                 return static_cast<int>(part);
             }
         }
     }
     const int place = model_->AddBranch(parentAt, std::move(branch));
     for (std::size_t part = 0; part < parts; ++part) {
-        if (!branchKeys_[part].isEmpty()) {
-            keys_.Insert(branchHashes_[part], place + static_cast<int>(part));
+        if (hashes[part]) {
+            keys_.Insert(*hashes[part], place + static_cast<int>(part));
         }
     }
     return -1;

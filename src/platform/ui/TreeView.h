@@ -6,7 +6,9 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QModelIndex;
@@ -91,6 +93,14 @@ public:
     // makes one key twice, it adds nothing and answers the first such part (its key, which may
     // hold what a log must not, is left for the caller to name or not).
     [[nodiscard]] int AddBranch(const TreeNode& parent, std::shared_ptr<const TreeBranch> branch);
+    // The hashes of a branch's keys, one a part, none for an empty key: what AddBranch makes of
+    // the keys, but made on any thread, for a branch of the same values added later.
+    using KeyHashes = std::vector<std::optional<std::size_t>>;
+    [[nodiscard]] static KeyHashes KeyHashesOf(const TreeBranch& branch);
+    // AddBranch with the hashes of the branch's keys made already: a key is then made only where
+    // its hash matches another's.
+    [[nodiscard]] int AddBranch(const TreeNode& parent, std::shared_ptr<const TreeBranch> branch,
+                                const KeyHashes& hashes);
     // Removes every node.
     void Clear();
     [[nodiscard]] int NodeCount() const;
@@ -135,7 +145,7 @@ private:
     // Room to make keys in: the one a look-up compares, and those of a branch being added.
     mutable QString scratch_;
     std::vector<QString> branchKeys_;
-    std::vector<size_t> branchHashes_;
+    std::vector<bool> branchKeyMade_;
     // The node under the press that the next release completes (0: none), and whether a press
     // on this control is pending.
     quint64 pressedId_ = 0;
