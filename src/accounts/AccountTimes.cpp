@@ -62,15 +62,20 @@ std::optional<DateFields> readDateFields(QStringView text) {
         ++at;
         return true;
     };
-    // A character of any plane: a surrogate pair is one.
+    // A character of any plane: a surrogate pair is one, and half of one is none.
     const auto separator = [&] {
         if (at == text.size() || isDigit(text[at]) || text[at] == QLatin1Char(' ')) {
             return false;
         }
-        at += text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()
-                  ? 2
-                  : 1;
-        return true;
+        if (!text[at].isSurrogate()) {
+            ++at;
+            return true;
+        }
+        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+            at += 2;
+            return true;
+        }
+        return false;
     };
     const std::optional<int> year = number(4);
     if (!year || !blank()) {

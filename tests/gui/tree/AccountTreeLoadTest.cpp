@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TreeTestSupport.h"
+#include "accounts/AccountSectionWriter.h"
 #include "accounts/AccountText.h"
 #include "core/CorruptData.h"
 #include "core/TextBlanks.h"
@@ -347,6 +348,83 @@ TEST_F(AccountTreeTest, OneBadAccountIsSkippedAndLoggedAndTheRestLoad) {
     EXPECT_TRUE(log.contains(barAB.Key));
     EXPECT_FALSE(log.contains(malformed.Password)) << "no password in the log";
     EXPECT_EQ(f.store().GetAllSettings(kApp, kSection), before) << "the store is left alone";
+}
+
+// Hundreds of accounts, read many at a time: each one that cannot be shown is logged once, in
+// its turn, and every other one shows in its order with its own values and folder.
+TEST_F(AccountTreeTest, AmongHundredsEachBadAccountIsLoggedOnceInItsTurn) {
+    constexpr int kCount = 400;
+    std::vector<accounts::AccountToSave> toSave;
+    std::vector<PassAcct> shownAccounts;
+    std::vector<int> shownAges;
+    // What the log names each account that cannot be shown by, in listing order.
+    QStringList logged;
+    for (int i = 0; i < kCount; ++i) {
+        const int daysAgo = (i * 7) % 120;
+        PassAcct a =
+            accountNamed(QStringLiteral("Account %1").arg(i, 3, 10, QLatin1Char('0')), i, daysAgo);
+        QString text = accounts::AccountText(a);
+        if (i == 31 || i == 250) {
+            a.DateModified = QStringLiteral("not a date %1").arg(i);
+            text = accounts::AccountText(a);
+            logged << a.DateModified;
+        } else if (i == 32 || i == kCount - 1) {
+            text.replace(QStringLiteral("PA_URL_") + a.Key, QStringLiteral("PA_URL"));
+            logged << QStringLiteral("stored as \"PA_") + a.Key + QLatin1Char('"');
+        } else if (i == 150) {
+            // The name of an account shown before it.
+            a.Name = shownAccounts.at(3).Name;
+            text = accounts::AccountText(a);
+            logged << a.Key;
+        } else {
+            shownAccounts.push_back(a);
+            shownAges.push_back(daysAgo);
+        }
+        toSave.push_back({a.Key, text});
+    }
+    accounts::ReplaceAllAccounts(f.util(), kSection, toSave);
+
+    frmTovrinTray& navigator = logOn();
+    const QString logBefore = errorLogText(f.util().program().appPath);
+    EXPECT_FALSE(navigator.LoadTree());
+    const std::vector<platform::TreeNode> all = tree().Nodes();
+    const platform::TreeNode root = node(QStringLiteral("arkelo"));
+    // Each account's node, and its "2. Password" node, the fourth after it.
+    std::vector<std::pair<platform::TreeNode, platform::TreeNode>> accountNodes;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (!all[k].Tag().isEmpty() && all[k].Parent() == root && k + 4 < all.size()) {
+            accountNodes.emplace_back(all[k], all[k + 4]);
+        }
+    }
+    ASSERT_EQ(accountNodes.size(), shownAccounts.size());
+    const AccountTree& nodes = window().accountTree;
+    for (std::size_t i = 0; i < shownAccounts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const PassAcct& a = shownAccounts[i];
+        const auto& [account, password] = accountNodes[i];
+        EXPECT_EQ(account.Text(), a.Name);
+        EXPECT_EQ(account.Tag(), a.Key);
+        EXPECT_EQ(account.Image(), shownAges[i] / 7 > 6 ? 8 : 1);
+        EXPECT_EQ(account.ChildCount(), 5);
+        ASSERT_EQ(password.Text(), QStringLiteral("2. Password"));
+        ASSERT_EQ(password.Parent(), account);
+        const NodeCommand command = nodes.CommandOf(password).value_or(NodeCommand{});
+        ASSERT_EQ(command.values.size(), 2);
+        EXPECT_EQ(f.util().Decode(command.values[1]), a.Password);
+    }
+
+    const QString fullLog = errorLogText(f.util().program().appPath);
+    ASSERT_TRUE(fullLog.startsWith(logBefore));
+    const QString log = fullLog.mid(logBefore.size());
+    qsizetype after = -1;
+    for (const QString& name : logged) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(log.count(name), 1);
+        const qsizetype at = log.indexOf(name);
+        EXPECT_GT(at, after) << "logged in listing order";
+        after = at;
+    }
+    EXPECT_EQ(log.count(QStringLiteral("Public Function LoadTree")), logged.size());
 }
 
 TEST_F(AccountTreeTest, TheStoredFormsOwnMarksInAValueReadBackAsTheStoreReadsThem) {

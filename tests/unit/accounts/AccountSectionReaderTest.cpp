@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <any>
 #include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "SectionBuilder.h"
 #include "TestSupport.h"
@@ -51,7 +55,52 @@ void userSettings(SectionBuilder& b) {
 struct ReadCase {
     const char* what;
     std::function<void(SectionBuilder&)> fill;
+    // Whether the reading threads read every account handed over: not one whose answer is
+    // another entry's value, nor one that a name not deciphering answers with "".
+    bool allWorked = true;
 };
+
+// What the work on one account was given, and on which thread.
+struct WorkedOn {
+    QString text;
+    QString keyName;
+    std::thread::id thread;
+};
+
+// The reading with work on the accounts: what is handed over, what the work gave for each
+// (nothing where it did not run), and how often its set-up ran.
+struct WorkedReading {
+    Reading reading;
+    std::vector<std::optional<WorkedOn>> made;
+    int setUps = 0;
+};
+
+WorkedReading readWithWork(const QString& section) {
+    WorkedReading r;
+    try {
+        accounts::ReadAccountSection(
+            *goUtil, section,
+            [&r] {
+                ++r.setUps;
+                return [] {
+                    return [](const QString& text, const QString& keyName) {
+                        return std::any(WorkedOn{text, keyName, std::this_thread::get_id()});
+                    };
+                };
+            },
+            [&r](const QString& text, const QString& keyName, std::any& made) {
+                r.reading.handed.emplace_back(text, keyName);
+                const auto* worked = std::any_cast<WorkedOn>(&made);
+                r.made.push_back(worked == nullptr ? std::nullopt : std::optional(*worked));
+            });
+    } catch (const AppError& e) {
+        r.reading.failed = true;
+        r.reading.number = e.number();
+        r.reading.source = e.source();
+        r.reading.description = e.description();
+    }
+    return r;
+}
 
 void PrintTo(const ReadCase& c, std::ostream* os) {
     *os << c.what;
@@ -87,6 +136,35 @@ TEST_P(ReaderMatchesTheReadingSteps, OnTheSameSection) {
     // A seed override inside the valid range is replaced, as the reading steps replace it.
     goUtil->setMySeed(CipherConstants::kSeedMin + 1);
     expectSame(literal, readWithReader(kSection));
+}
+
+// The same reading with work on each account: the work runs once an account, off the calling
+// thread, on what is then handed over with its result.
+TEST_P(ReaderMatchesTheReadingSteps, WithWorkOnEachAccount) {
+    SectionBuilder b;
+    GetParam().fill(b);
+    b.write(f.util(), kSection);
+    restartUtil();
+    const Reading literal = readLiterally(kSection, ReadBy::Walking);
+    restartUtil();
+    const WorkedReading worked = readWithWork(kSection);
+    expectSame(literal, worked.reading);
+    EXPECT_LE(worked.setUps, 1);
+    if (!literal.handed.empty()) {
+        EXPECT_EQ(worked.setUps, 1);
+    }
+    ASSERT_EQ(worked.made.size(), worked.reading.handed.size());
+    for (std::size_t i = 0; i < worked.made.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::optional<WorkedOn>& made = worked.made[i];
+        if (!made) {
+            EXPECT_FALSE(GetParam().allWorked) << "not worked on";
+            continue;
+        }
+        EXPECT_EQ(made->text, worked.reading.handed[i].first);
+        EXPECT_EQ(made->keyName, worked.reading.handed[i].second);
+        EXPECT_NE(made->thread, std::this_thread::get_id());
+    }
 }
 
 const std::vector<ReadCase> kReadCases = {
@@ -127,12 +205,14 @@ const std::vector<ReadCase> kReadCases = {
          b.entry(accountKey(2), account(2));
          b.badName();
          b.entry(accountKey(3), account(3));
-     }},
+     },
+     false},
     {"an undeciphered name first",
      [](SectionBuilder& b) {
          b.badName();
          b.entry(accountKey(1), account(1));
-     }},
+     },
+     false},
     {"an undeciphered name among settings only",
      [](SectionBuilder& b) {
          userSettings(b);
@@ -158,38 +238,44 @@ const std::vector<ReadCase> kReadCases = {
      [](SectionBuilder& b) {
          b.badValue(accountKey(1));
          b.badName();
-     }},
+     },
+     false},
     {"a setting named after an account's stored name, after it",
      [](SectionBuilder& b) {
          b.entry(accountKey(1), account(1));
          b.entry(accountKey(2), account(2));
          b.namedAfter(0, QStringLiteral("the other entry's value"));
-     }},
+     },
+     false},
     {"a setting named after an account's stored name, before it",
      [](SectionBuilder& b) {
          b.namedAfter(2, QStringLiteral("read instead"));
          b.entry(accountKey(1), account(1));
          b.entry(accountKey(2), account(2));
-     }},
+     },
+     false},
     {"two settings named after the same stored name",
      [](SectionBuilder& b) {
          b.entry(accountKey(1), account(1));
          b.namedAfter(0, QStringLiteral("the first match"));
          b.namedAfter(0, QStringLiteral("the second match"));
-     }},
+     },
+     false},
     {"a setting named after a stored name, behind an undeciphered name",
      [](SectionBuilder& b) {
          b.entry(accountKey(1), account(1));
          b.badName();
          b.namedAfter(0, QStringLiteral("never reached"));
-     }},
+     },
+     false},
     {"a damaged setting named after a stored name",
      [](SectionBuilder& b) {
          b.entry(accountKey(1), account(1));
          b.entry(accountKey(2), account(2));
          b.namedAfter(1, QStringLiteral("damaged"), true);
          b.entry(accountKey(3), account(3));
-     }},
+     },
+     false},
     {"hundreds of accounts, a damaged value late among them",
      [](SectionBuilder& b) {
          userSettings(b);
@@ -209,10 +295,49 @@ const std::vector<ReadCase> kReadCases = {
                  b.badName();
              }
          }
-     }},
+     },
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sections, ReaderMatchesTheReadingSteps, ::testing::ValuesIn(kReadCases));
+
+// An error of the work on one account among hundreds is raised in that account's turn, after
+// every account before it is handed over.
+TEST(AccountSectionReader, AnErrorOfTheWorkIsRaisedInItsTurn) {
+    UtilFixture f;
+    SectionBuilder b;
+    for (int i = 0; i < 300; ++i) {
+        b.entry(accountKey(i), account(i));
+    }
+    b.write(f.util(), kSection);
+    std::vector<QString> handed;
+    try {
+        accounts::ReadAccountSection(
+            f.util(), kSection,
+            [] {
+                return [] {
+                    return [](const QString&, const QString& keyName) {
+                        if (keyName == accountKey(200)) {
+                            throw AppError(ErrNum::InvalidProcedureCall, QStringLiteral("work"),
+                                           QStringLiteral("no work for 200"));
+                        }
+                        return std::any(keyName);
+                    };
+                };
+            },
+            [&](const QString&, const QString& keyName, std::any& made) {
+                EXPECT_EQ(std::any_cast<QString>(made), keyName);
+                handed.push_back(keyName);
+            });
+        ADD_FAILURE() << "the work's error was swallowed";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("no work for 200"));
+    }
+    ASSERT_EQ(handed.size(), 200u);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(handed[static_cast<std::size_t>(i)], accountKey(i));
+    }
+}
 
 TEST(AccountSectionReader, AnErrorOfTheVisitStopsTheReading) {
     UtilFixture f;
