@@ -1,6 +1,7 @@
 #include "accounts/AccountText.h"
 
-#include <QStringList>
+#include <QStringTokenizer>
+#include <QStringView>
 
 #include <algorithm>
 
@@ -93,25 +94,27 @@ std::optional<PassAcct> ParseAccountText(const QString& accountText, const QStri
             QStringLiteral("the account name \"%1\" holds no key delimiter").arg(keyName));
     }
     PassAcct account;
-    const QStringList fields = accountText.split(kReadFieldSeparator);
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        const QString& field = fields.at(i);
+    // Read in place: the tree reads accounts by the ten thousand.
+    const QStringTokenizer fields = QStringView(accountText).tokenize(kReadFieldSeparator);
+    qsizetype i = 0;
+    for (const QStringView field : fields) {
+        ++i;
         const qsizetype at = field.indexOf(delimiter);
         if (at < 0) {
             raiseMalformed(
                 QStringLiteral("field %1 of %2 of the account stored as \"%3\" lacks its "
                                "key delimiter \"%4\"")
-                    .arg(i + 1)
-                    .arg(fields.size())
+                    .arg(i)
+                    .arg(QStringView(accountText).count(kReadFieldSeparator) + 1)
                     .arg(keyName, delimiter));
         }
-        QString PassAcct::*const member = memberFor(QStringView(field).left(at));
+        QString PassAcct::*const member = memberFor(field.left(at));
         if (member == nullptr) {
             continue;
         }
         const qsizetype start = at + delimiter.size();
         const qsizetype end = field.indexOf(delimiter, start);
-        account.*member = field.mid(start, end < 0 ? -1 : end - start);
+        account.*member = field.mid(start, end < 0 ? -1 : end - start).toString();
     }
     if (account.Key.isEmpty()) {
         account.Key = keyName.mid(kAccountKeyPrefix.size());
