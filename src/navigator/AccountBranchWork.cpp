@@ -1,6 +1,8 @@
 #include "navigator/AccountBranchWork.h"
 
-#include <exception>
+#include <any>
+#include <memory>
+#include <utility>
 
 #include "accounts/AccountText.h"
 #include "core/RandomSource.h"

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "ControlTestSupport.h"
@@ -290,6 +291,35 @@ QStringList childTexts(TreeView& tree, const QModelIndex& parent) {
 }
 
 }  // namespace
+
+// The hashes of a branch's keys, made on another thread before it is added, find and keep its
+// nodes as the keys the branch makes do.
+TEST_F(TreeFixture, ABranchWhoseKeysWereHashedBeforehandIsKeptUniqueByItsKeys) {
+    const auto shop = std::make_shared<const AccountLikeBranch>(QStringLiteral("Shop"));
+    const auto twin = std::make_shared<const AccountLikeBranch>(QStringLiteral("Shop"));
+    TreeView::KeyHashes shopHashes;
+    TreeView::KeyHashes twinHashes;
+    std::thread([&] {
+        shopHashes = TreeView::KeyHashesOf(*shop);
+        twinHashes = TreeView::KeyHashesOf(*twin);
+    }).join();
+    ASSERT_EQ(shopHashes.size(), 2u);
+    ASSERT_EQ(tree.AddBranch(root, shop, shopHashes), -1);
+    EXPECT_EQ(tree.FindNode(QStringLiteral("arkelo|PA_Name|Shop")).Branch().branch, shop);
+    EXPECT_EQ(tree.FindNode(QStringLiteral("arkelo|PA_URL|Shop")).Branch().part, 1);
+    const int count = tree.NodeCount();
+    EXPECT_EQ(tree.AddBranch(root, twin, twinHashes), 0) << "its keys are taken";
+    EXPECT_EQ(tree.AddBranch(root, std::make_shared<const AccountLikeBranch>("Mail", "PA_Name"),
+                             TreeView::KeyHashesOf(AccountLikeBranch("Mail", "PA_Name"))),
+              1)
+        << "a key the branch makes twice";
+    EXPECT_EQ(tree.NodeCount(), count);
+
+    // Hashes for another number of parts are not used: the branch's own keys are hashed.
+    const auto bank = std::make_shared<const AccountLikeBranch>(QStringLiteral("Bank2"));
+    ASSERT_EQ(tree.AddBranch(root, bank, TreeView::KeyHashes(1)), -1);
+    EXPECT_EQ(tree.FindNode(QStringLiteral("arkelo|PA_URL|Bank2")).Branch().branch, bank);
+}
 
 TEST_F(TreeFixture, ABranchsNodesAreFoundAndKeptUniqueByTheKeysItMakes) {
     const auto shopBranch = std::make_shared<const AccountLikeBranch>(QStringLiteral("Shop"));
