@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "core/CipherConstants.h"
+#include "core/PositionsLeft.h"
 #include "core/RandomSource.h"
 #include "platform/error/AppError.h"
 
@@ -97,45 +97,6 @@ qsizetype drawIndex(RandomSource& random, qsizetype count) {
 char16_t drawLetter(RandomSource& random, char16_t first) {
     return static_cast<char16_t>(first + drawIndex(random, 26));
 }
-
-// The positions 1..n not yet drawn, in their order. Each draw takes the position at its place
-// among those left and the rest close up; a binary indexed tree of "still left" counts finds
-// the place in log n steps, where moving the rest would cost n.
-class PositionsLeft {
-public:
-    explicit PositionsLeft(qsizetype n) : n_(n) {
-        while (top_ * 2 <= n) {
-            top_ *= 2;
-        }
-        // Past n every count is out of reach, so that the search needs no bounds test.
-        counts_.assign(static_cast<size_t>(top_) * 2, std::numeric_limits<qint32>::max());
-        for (qsizetype i = 1; i <= n; ++i) {
-            counts_[static_cast<size_t>(i)] = static_cast<qint32>(i & -i);
-        }
-    }
-
-    // Takes the position at `place` (counting from 0) among those left.
-    qint32 take(qsizetype place) {
-        qsizetype before = 0;  // the last position with at most `place` left up to it
-        for (qsizetype step = top_; step > 0; step /= 2) {
-            const qint32 count = counts_[static_cast<size_t>(before + step)];
-            // Without a branch: which way the search goes is random.
-            const bool ahead = count <= place;
-            before += ahead ? step : 0;
-            place -= ahead ? count : 0;
-        }
-        const qsizetype position = before + 1;
-        for (qsizetype i = position; i <= n_; i += i & -i) {
-            --counts_[static_cast<size_t>(i)];
-        }
-        return static_cast<qint32>(position);
-    }
-
-private:
-    qsizetype n_;
-    qsizetype top_ = 1;
-    std::vector<qint32> counts_;
-};
 
 int decimalDigits(qint64 value) {
     int digits = 1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "core/TextCipher.h"
 #include "core/modUtil.h"
 
 namespace {
@@ -194,4 +195,21 @@ TEST_F(FixedSeed, FixedDrawsGiveTheRecordedTexts) {
         QByteArrayLiteral("4314ea6d1b95c28f64fa28baefe51d945c6b7f2c7a5f0fa3907b1f8ccd07f249"));
     EXPECT_EQ(f.util().Decode(stored),
               QString(plain).replace(QStringLiteral("ñÑ¶"), QStringLiteral("\u00A0")));
+}
+
+// The longest text the format carries, whose position numbers have one to six digits.
+TEST_F(FixedSeed, FixedDrawsGiveTheRecordedTextAtTheFormatsLimit) {
+    const qsizetype n = TextCipher::maxPaddedLength() / 4 * 4;
+    QString plain(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i) {
+        plain[i] = QChar(static_cast<char16_t>(u'!' + i * 7 % 90));
+    }
+    f.random().script(goldenDraws(static_cast<int>(3 * n)));
+    const QString stored = f.util().Encode(QString(plain));
+    EXPECT_TRUE(f.random().scriptUsedUp());
+    EXPECT_EQ(stored.size(), 8202559);
+    EXPECT_EQ(
+        sha256(stored),
+        QByteArrayLiteral("f7c649f0e36976fbe499c1b9c23cffc038fe8b139ca3201d88f1ba642dfa84e2"));
+    EXPECT_EQ(f.util().Decode(stored), plain);
 }

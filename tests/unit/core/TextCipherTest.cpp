@@ -2,10 +2,14 @@
 
 #include <QRandomGenerator>
 
+#include <functional>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "TestSupport.h"
 #include "core/CipherConstants.h"
+#include "core/PositionsLeft.h"
 #include "core/TextCipher.h"
 #include "core/modUtil.h"
 
@@ -254,4 +258,73 @@ TEST(TextCipher, CheckNumbersKeepSixDigitsAcrossTheRange) {
                            CipherConstants::kCheckAddend;
     EXPECT_GE(smallest, 100000);
     EXPECT_LE(largest, 999999);
+}
+
+// Against the plain definition: the positions left kept in a list, each take erasing its place.
+TEST(PositionsLeft, TakesWhatErasingFromTheListOfPositionsLeftTakes) {
+    struct Draws {
+        const char* name;
+        std::function<qsizetype(qsizetype left, qsizetype k, std::mt19937_64& random)> place;
+    };
+    const Draws draws[] = {
+        {"random",
+         [](qsizetype left, qsizetype, std::mt19937_64& random) {
+             return static_cast<qsizetype>(random() % static_cast<std::uint64_t>(left));
+         }},
+        {"always the first", [](qsizetype, qsizetype, std::mt19937_64&) { return qsizetype{0}; }},
+        {"always the last", [](qsizetype left, qsizetype, std::mt19937_64&) { return left - 1; }},
+        {"first and last in turn",
+         [](qsizetype left, qsizetype k, std::mt19937_64&) { return k % 2 == 0 ? 0 : left - 1; }},
+        {"the middle", [](qsizetype left, qsizetype, std::mt19937_64&) { return left / 2; }},
+        {"the second and the last but one",
+         [](qsizetype left, qsizetype k, std::mt19937_64&) {
+             return std::min(left - 1,
+                             k % 2 == 0 ? qsizetype{1} : std::max<qsizetype>(0, left - 2));
+         }},
+    };
+    const qsizetype sizes[] = {1,
+                               2,
+                               3,
+                               63,
+                               64,
+                               65,
+                               127,
+                               128,
+                               129,
+                               600,
+                               680,
+                               4095,
+                               4096,
+                               4097,
+                               8191,
+                               8193,
+                               9000,
+                               20000,
+                               TextCipher::maxPaddedLength()};
+    for (const qsizetype n : sizes) {
+        for (const Draws& d : draws) {
+            std::mt19937_64 random(static_cast<std::uint64_t>(n));
+            std::vector<qint32> list(static_cast<size_t>(n));
+            std::iota(list.begin(), list.end(), 1);
+            TextCipher::PositionsLeft left(n);
+            // Erasing from a list of half a million would take minutes for every draw: past a
+            // thousand, the rest are taken in order.
+            const qsizetype drawn = n <= 20000 ? n : 1000;
+            qsizetype mismatch = -1;
+            for (qsizetype k = 0; k < drawn && mismatch < 0; ++k) {
+                const qsizetype place = d.place(n - k, k, random);
+                const qint32 expected = list[static_cast<size_t>(place)];
+                list.erase(list.begin() + place);
+                if (left.take(place) != expected) {
+                    mismatch = k;
+                }
+            }
+            for (qsizetype k = drawn; k < n && mismatch < 0; ++k) {
+                if (left.take(0) != list[static_cast<size_t>(k - drawn)]) {
+                    mismatch = k;
+                }
+            }
+            EXPECT_EQ(mismatch, -1) << d.name << ", " << n << " positions";
+        }
+    }
 }
