@@ -1,6 +1,7 @@
 #include "core/TextCipher.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -98,12 +99,10 @@ char16_t drawLetter(RandomSource& random, char16_t first) {
     return static_cast<char16_t>(first + drawIndex(random, 26));
 }
 
-int decimalDigits(qint64 value) {
-    int digits = 1;
-    for (; value >= 10; value /= 10) {
-        ++digits;
-    }
-    return digits;
+// Positions reach six digits at most.
+int decimalDigits(qint32 position) {
+    return 1 + int(position >= 10) + int(position >= 100) + int(position >= 1000) +
+           int(position >= 10000) + int(position >= 100000);
 }
 
 // The number of digits of all the numbers 1..n.
@@ -115,13 +114,22 @@ qsizetype digitsOfOneTo(qsizetype n) {
     return total;
 }
 
-// Writes the last `digits` decimal digits of `value` from `low` on, least significant first:
-// a number as it reads in reversed text.
-void writeReversedDecimal(char16_t* low, qint64 value, int digits) {
-    for (int i = 0; i < digits; ++i) {
-        low[i] = static_cast<char16_t>(u'0' + value % 10);
-        value /= 10;
+// Each number below 100 as two digits, the units first.
+constexpr auto kReversedPairs = [] {
+    std::array<std::array<char16_t, 2>, 100> pairs{};
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        pairs[i] = {static_cast<char16_t>(u'0' + i % 10), static_cast<char16_t>(u'0' + i / 10)};
     }
+    return pairs;
+}();
+
+// Writes six decimal digits of `value`, below a million, from `low` on, least significant
+// first: a number as it reads in reversed text. Leading zeros fill the six.
+void writeSixReversed(char16_t* low, qint32 value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    std::memcpy(low, kReversedPairs[v % 100].data(), 2 * sizeof(char16_t));
+    std::memcpy(low + 2, kReversedPairs[v / 100 % 100].data(), 2 * sizeof(char16_t));
+    std::memcpy(low + 4, kReversedPairs[v / 10000].data(), 2 * sizeof(char16_t));
 }
 
 char16_t* data(QString& text) {
@@ -198,24 +206,33 @@ QString buildPieces(const QString& shuffled, qint32 seed, RandomSource& random) 
         order[static_cast<size_t>(k)] = left.take(drawIndex(random, n - k));
     }
 
-    // The pieces are joined and the whole reversed: each character is written where the
-    // reversal puts it, from the end of the text down.
-    const qsizetype length = n * kPieceFixedChars + digitsOfOneTo(n);
-    QString out(length, Qt::Uninitialized);
-    char16_t* at = data(out) + length;
-    const auto* text = reinterpret_cast<const char16_t*>(shuffled.utf16());
-    for (qsizetype k = 1; k <= n; ++k) {
-        const qint32 position = order[static_cast<size_t>(n - k)];  // the mirrored slot
-        const int digits = decimalDigits(position);
-        *--at = drawLetter(random, u'a');
-        at -= digits;
-        writeReversedDecimal(at, position, digits);
-        *--at = text[order[static_cast<size_t>(k - 1)] - 1];
-        at -= kCheckDigits;
-        writeReversedDecimal(at, position + offset, int(kCheckDigits));
-        *--at = drawLetter(random, u'A');
-        *--at = kNbsp;
+    // The letters are drawn piece by piece, the lower-case one first, as the pieces are built.
+    std::vector<char16_t> letters(static_cast<size_t>(2 * n));
+    for (qsizetype k = 0; k < n; ++k) {
+        letters[static_cast<size_t>(2 * k)] = drawLetter(random, u'a');
+        letters[static_cast<size_t>(2 * k + 1)] = drawLetter(random, u'A');
     }
+
+    // The pieces are joined and the whole reversed: the last piece comes first, each one
+    // reversed. A position number is written as six digits and the characters after it then
+    // write over its leading zeros; the room past the end takes those of the last.
+    constexpr qsizetype kSpill = kCheckDigits - 1;
+    const qsizetype length = n * kPieceFixedChars + digitsOfOneTo(n);
+    QString out(length + kSpill, Qt::Uninitialized);
+    char16_t* at = data(out);
+    const auto* text = reinterpret_cast<const char16_t*>(shuffled.utf16());
+    for (qsizetype k = n; k >= 1; --k) {
+        const qint32 position = order[static_cast<size_t>(n - k)];  // the mirrored slot
+        *at++ = kNbsp;
+        *at++ = letters[static_cast<size_t>(2 * k - 1)];
+        writeSixReversed(at, static_cast<qint32>(position + offset));
+        at += kCheckDigits;
+        *at++ = text[order[static_cast<size_t>(k - 1)] - 1];
+        writeSixReversed(at, position);
+        at += decimalDigits(position);
+        *at++ = letters[static_cast<size_t>(2 * k - 2)];
+    }
+    out.truncate(length);
     return out;
 }
 
