@@ -23,9 +23,11 @@ static_assert(kWordFill - kBlockPositions > kBlockPositions);
 constexpr std::uint64_t kOnes8 = 0x0101010101010101;
 constexpr std::uint64_t kHigh8 = 0x8080808080808080;
 
+using SelectTable = std::array<std::array<std::uint8_t, 8>, 256>;
+
 // The place of the k-th set bit (from 0) of each byte value.
-constexpr auto kSelectInByte = [] {
-    std::array<std::array<std::uint8_t, 8>, 256> table{};
+constexpr SelectTable selectInByte() {
+    SelectTable table{};
     for (size_t byte = 0; byte < table.size(); ++byte) {
         size_t k = 0;
         for (std::uint8_t bit = 0; bit < 8; ++bit) {
@@ -35,7 +37,8 @@ constexpr auto kSelectInByte = [] {
         }
     }
     return table;
-}();
+}
+constexpr SelectTable kSelectInByte = selectInByte();
 
 // The place of the k-th set bit (from 0) of `word`, which has more than k set bits.
 int selectBit(std::uint64_t word, std::uint64_t k) {
@@ -74,16 +77,23 @@ Found<Count> takeFrom(Count* counts, qsizetype size, Count place) {
     return {atMost, before};
 }
 
+constexpr qsizetype wordsFor(qsizetype positions) {
+    return (positions + kWordBits - 1) / kWordBits;
+}
+
+constexpr qsizetype groupsFor(qsizetype counts) {
+    return (counts + kGroup - 1) / kGroup;
+}
+
 }  // namespace
 
-PositionsLeft::PositionsLeft(qsizetype n) {
-    const qsizetype words = (n + kWordBits - 1) / kWordBits;
-    blocks_ = std::max<qsizetype>(1, (words + kBlockWords - 1) / kBlockWords);
-    const qsizetype lastWords = words - (blocks_ - 1) * kBlockWords;
-    wordGroups_ = blocks_ > 1 ? kBlockGroups : (lastWords + kGroup - 1) / kGroup;
-
-    bits_.assign(static_cast<size_t>(words), 0);
-    wordCounts_.assign(static_cast<size_t>(blocks_ * kBlockWords), kWordFill);
+PositionsLeft::PositionsLeft(qsizetype n)
+    : blocks_(std::max<qsizetype>(1, (wordsFor(n) + kBlockWords - 1) / kBlockWords)),
+      wordGroups_(blocks_ > 1 ? kBlockGroups : groupsFor(wordsFor(n))),
+      bits_(static_cast<size_t>(wordsFor(n)), 0),
+      wordCounts_(static_cast<size_t>(blocks_ * kBlockWords), kWordFill),
+      blockCounts_(static_cast<size_t>(groupsFor(blocks_) * kGroup), kBlockFill) {
+    const qsizetype words = wordsFor(n);
     for (qsizetype w = 0; w < words; ++w) {
         const qsizetype inWord = std::min(kWordBits, n - w * kWordBits);
         bits_[static_cast<size_t>(w)] =
@@ -92,8 +102,6 @@ PositionsLeft::PositionsLeft(qsizetype n) {
         wordCounts_[static_cast<size_t>(w)] =
             static_cast<std::int16_t>(w * kWordBits + inWord - firstInBlock);
     }
-    const qsizetype blockSlots = (blocks_ + kGroup - 1) / kGroup * kGroup;
-    blockCounts_.assign(static_cast<size_t>(blockSlots), kBlockFill);
     for (qsizetype b = 0; b < blocks_; ++b) {
         blockCounts_[static_cast<size_t>(b)] =
             static_cast<std::int32_t>(std::min(n, (b + 1) * kBlockPositions));

@@ -114,14 +114,17 @@ qsizetype digitsOfOneTo(qsizetype n) {
     return total;
 }
 
+using DigitPairs = std::array<std::array<char16_t, 2>, 100>;
+
 // Each number below 100 as two digits, the units first.
-constexpr auto kReversedPairs = [] {
-    std::array<std::array<char16_t, 2>, 100> pairs{};
+constexpr DigitPairs reversedPairs() {
+    DigitPairs pairs{};
     for (size_t i = 0; i < pairs.size(); ++i) {
         pairs[i] = {static_cast<char16_t>(u'0' + i % 10), static_cast<char16_t>(u'0' + i / 10)};
     }
     return pairs;
-}();
+}
+constexpr DigitPairs kReversedPairs = reversedPairs();
 
 // Writes six decimal digits of `value`, below a million, from `low` on, least significant
 // first: a number as it reads in reversed text. Leading zeros fill the six.

@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -266,7 +268,7 @@ TEST(PositionsLeft, TakesWhatErasingFromTheListOfPositionsLeftTakes) {
         const char* name;
         std::function<qsizetype(qsizetype left, qsizetype k, std::mt19937_64& random)> place;
     };
-    const Draws draws[] = {
+    const std::vector<Draws> draws = {
         {"random",
          [](qsizetype left, qsizetype, std::mt19937_64& random) {
              return static_cast<qsizetype>(random() % static_cast<std::uint64_t>(left));
@@ -282,25 +284,10 @@ TEST(PositionsLeft, TakesWhatErasingFromTheListOfPositionsLeftTakes) {
                              k % 2 == 0 ? qsizetype{1} : std::max<qsizetype>(0, left - 2));
          }},
     };
-    const qsizetype sizes[] = {1,
-                               2,
-                               3,
-                               63,
-                               64,
-                               65,
-                               127,
-                               128,
-                               129,
-                               600,
-                               680,
-                               4095,
-                               4096,
-                               4097,
-                               8191,
-                               8193,
-                               9000,
-                               20000,
-                               TextCipher::maxPaddedLength()};
+    // Word and block edges (64 and 4096 positions), an account's length, the format's limit.
+    const qsizetype limit = TextCipher::maxPaddedLength();
+    const std::vector<qsizetype> sizes = {1,   2,    3,    63,   64,   65,   127,  128,   129,  600,
+                                          680, 4095, 4096, 4097, 8191, 8193, 9000, 20000, limit};
     for (const qsizetype n : sizes) {
         for (const Draws& d : draws) {
             std::mt19937_64 random(static_cast<std::uint64_t>(n));
