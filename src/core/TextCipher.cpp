@@ -209,7 +209,7 @@ QString buildPieces(const QString& shuffled, qint32 seed, RandomSource& random) 
         order[static_cast<size_t>(k)] = left.take(drawIndex(random, n - k));
     }
 
-    // The letters are drawn piece by piece, the lower-case one first, as the pieces are built.
+    // Two letters a piece, the lower-case one first: drawn in the order the pieces are built.
     std::vector<char16_t> letters(static_cast<size_t>(2 * n));
     for (qsizetype k = 0; k < n; ++k) {
         letters[static_cast<size_t>(2 * k)] = drawLetter(random, u'a');
