@@ -74,7 +74,7 @@ bool frmTovrinTray::LoadTree() {
                 std::optional<qint32> seed;
                 try {
                     seed = goUtil->EncodeSeed();
-                } catch (const AppError&) {
+                } catch (const std::exception&) {
                     // Each password is then enciphered here, and raises the error in its turn.
                 }
                 return AccountBranchWork::Maker(accountTree.Root(), seed, weeks, today);

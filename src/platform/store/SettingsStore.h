@@ -112,7 +112,8 @@ public:
     // ---- For what remembers the keys of sections between reads ----
     // The number of a section, which stays the same for as long as the section exists and is
     // never used again once it is deleted; 0 when there is no such section. Entry numbers grow in
-    // listing order and are never used again either.
+    // listing order and are not given to another entry once their own is deleted; ReplaceEntry
+    // alone gives an entry's number a new name.
     qint64 SectionId(const QString& app, const QString& section) const;
     // Every key of a section with its entry number, in listing order, in one statement.
     void ForEachKeyIn(qint64 sectionId,
