@@ -1,5 +1,6 @@
 #include "core/InputBox.h"
 #include "core/TextBlanks.h"
+#include "core/TextSearch.h"
 #include "core/clsUtilReraise.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageBox.h"
@@ -7,17 +8,12 @@
 
 namespace {
 
-// Whether `text` holds `search`; the classic binary (0) and text (1) comparisons.
-bool holds(const QString& text, const QString& search, qint32 compare) {
-    return text.contains(search, compare == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive);
-}
-
-bool rowHolds(const platform::ListItem& row, const QString& search, qint32 compare, int columns) {
-    if (holds(row.Text(), search, compare)) {
+bool rowHolds(const platform::ListItem& row, const TextSearch& search, int columns) {
+    if (search.in(row.Text())) {
         return true;
     }
     for (int sub = 1; sub < columns; ++sub) {
-        if (holds(row.SubItem(sub), search, compare)) {
+        if (search.in(row.SubItem(sub))) {
             return true;
         }
     }
@@ -66,9 +62,12 @@ void clsUtil::utFindListItem(const platform::Form* poForm, platform::ReportList*
         bool found = false;
         if (!TrimBlanks(psItem).isEmpty()) {
             const int columns = poListBox->ColumnCount();
+            // The classic binary (0) and text (1) comparisons.
+            const TextSearch search(psItem,
+                                    pCompare == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive);
             for (int index = first; index <= poListBox->RowCount(); ++index) {
                 const platform::ListItem row = poListBox->Row(index);
-                if (rowHolds(row, psItem, pCompare, columns)) {
+                if (rowHolds(row, search, columns)) {
                     row.SetSelected(true);
                     row.EnsureVisible();
                     pLastIndex = index + 1;
