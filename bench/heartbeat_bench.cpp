@@ -3,11 +3,11 @@
 // them (as every save of "Preferences" leaves it). Windows on Qt's offscreen platform.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <memory>
 
+#include "OffscreenBenchmarks.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
 #include "navigator/frmTovrinTray.h"
@@ -83,15 +83,5 @@ BENCHMARK(BM_HeartbeatIdleLimitRead)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchm
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunOffscreenBenchmarks(argc, argv);
 }
