@@ -81,6 +81,7 @@ protected:
         ASSERT_TRUE(keyboard->type(kPassword + QStringLiteral("\n")));
         ASSERT_TRUE(activate(QStringLiteral("ENTER PASSWORD AGAIN")));
         ASSERT_TRUE(keyboard->type(kPassword + QStringLiteral("\n")));
+        ASSERT_TRUE(desktop->waitForNoWindow(QStringLiteral("ENTER PASSWORD AGAIN")));
         ASSERT_TRUE(activate(QStringLiteral("Preferences")));
         ASSERT_TRUE(keyboard->alt(QLatin1Char('O')));
         ASSERT_TRUE(confirm(QStringLiteral("Admin User!")));
@@ -145,11 +146,7 @@ TEST_F(StartupE2E, MinimisingTheFirstRunPreferencesKeepsTheSetUpWaiting) {
     ASSERT_TRUE(first->running());
 
     ASSERT_TRUE(desktop->windows().Restore(preferences));
-    // Keys typed before the window manager has mapped and focused it again go nowhere.
     ASSERT_TRUE(waitFor([&] { return !desktop->windows().IsMinimized(preferences); }));
-    ASSERT_TRUE(desktop->activate(preferences));
-    ASSERT_TRUE(waitFor([&] { return ActiveWindow() == preferences; }));
-    waitFor([] { return false; }, 300);
     completeSetUp();
     EXPECT_EQ(home.users(), QStringList{kUser});
 }

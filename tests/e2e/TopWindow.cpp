@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 #include "XProbe.h"
@@ -54,8 +55,20 @@ bool TopWindows::waitForNoWindow(const QString& caption, int timeoutMs) {
 }
 
 bool TopWindows::activate(qint64 window, int timeoutMs) {
-    if (window == 0 || !windows_->Activate(window)) {
-        return false;
+    // A window manager busy with another focus change (a dialog closing, a window coming back
+    // from the task bar) may drop the request, so it is asked again until the deadline.
+    constexpr int kAskAgainMs = 1000;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        if (window == 0 || !windows_->Activate(window)) {
+            return false;
+        }
+        const int slice = static_cast<int>(std::min<qint64>(kAskAgainMs, deadline.remainingTime()));
+        if (waitFor([&] { return ReceivesKeys(window); }, slice)) {
+            return true;
+        }
+        if (deadline.hasExpired()) {
+            return false;
+        }
     }
-    return waitFor([&] { return ActiveWindow() == window; }, timeoutMs);
 }

@@ -25,8 +25,7 @@ public:
     qint64 waitForWindow(const QString& caption, int timeoutMs = 10000);
     // Waits until no shown window has that caption.
     bool waitForNoWindow(const QString& caption, int timeoutMs = 10000);
-    // Activates the window and waits until the window manager reports it as the active one, so
-    // that keystrokes go to it.
+    // Activates the window, asking again each second, until keystrokes reach it.
     bool activate(qint64 window, int timeoutMs = 10000);
 
     platform::X11WindowSystem& windows() { return *windows_; }

@@ -28,6 +28,42 @@ qint64 ActiveWindow() {
     return window;
 }
 
+bool HoldsInputFocus(qint64 window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window root = DefaultRootWindow(display);
+    bool held = false;
+    // The focus may sit on a child of the top-level window; PointerRoot and None are below 2.
+    while (focus > PointerRoot && focus != root) {
+        if (focus == static_cast<Window>(window)) {
+            held = true;
+            break;
+        }
+        Window parent = 0;
+        Window treeRoot = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, focus, &treeRoot, &parent, &children, &count) == 0) {
+            break;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        focus = parent;
+    }
+    XCloseDisplay(display);
+    return held;
+}
+
+bool ReceivesKeys(qint64 window) {
+    return ActiveWindow() == window && HoldsInputFocus(window);
+}
+
 bool Iconify(qint64 window) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {

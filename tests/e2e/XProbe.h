@@ -8,6 +8,12 @@
 
 // Looks at the display from a connection of its own, apart from the one under test.
 qint64 ActiveWindow();
+// Whether the X input focus is on the window or inside it.
+bool HoldsInputFocus(qint64 window);
+// Whether keystrokes sent now reach the window: the window manager reports it active and the
+// program has taken the input focus, which a program answering WM_TAKE_FOCUS does in its own
+// time after the window manager's report.
+bool ReceivesKeys(qint64 window);
 // Asks the window manager to minimise the window, as its title bar button would; answers whether
 // the request was sent.
 bool Iconify(qint64 window);
