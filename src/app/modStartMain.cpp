@@ -1,6 +1,7 @@
 #include "app/modStartMain.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "navigator/frmTovrinTray.h"
 #include "platform/shell/ShellLauncher.h"
 #include "platform/shell/SingleInstance.h"
+#include "platform/store/RegistryExport.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/OpenWithDialog.h"
@@ -45,6 +47,20 @@ void secondInstance(const QString& exe) {
     }
 }
 
+// A start that the single-instance lock refused: logged like every error, and told on standard
+// error and, with a display to show it on, in a box, since the program ends without a window.
+void refusedStart(const QString& exe, const AppError& error) {
+    logReport(error, ClassName(), "Public Sub Main");
+    std::fprintf(stderr, "%s: cannot start: %s\n", qPrintable(exe),
+                 qPrintable(error.description()));
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+        platform::MsgBox(
+            exe + QStringLiteral(" cannot start:") + kCrLf + kCrLf + error.description(),
+            platform::MsgButtons::OK, platform::MsgIcon::Critical, exe);
+    }
+}
+
 // Runs the first instance: loads the Navigator, whose load runs the rest of the start, and then
 // the event loop until the shutdown ends it.
 int firstInstance(const QString& exe) {
@@ -53,6 +69,8 @@ int firstInstance(const QString& exe) {
     goUtil->store().SaveSetting(exe, QStringLiteral("MSG"), QStringLiteral("MAIN_APP_EXE_NAME"),
                                 exe);
     goUtil->setGsMainAppEXEName(exe);
+    // An export cut short leaves a hidden copy of every secret beside the program.
+    platform::RegistryExport::RemoveLeftovers(goUtil->program().appPath);
 
     auto navigator = std::make_unique<frmTovrinTray>([] { QApplication::exit(0); });
     frmTovrinTray& tray = *navigator;
@@ -80,7 +98,14 @@ int modStartMain::Main() {
     int exitCode = 1;
     loggedReport(ClassName(), "Public Sub Main", [&] {
         platform::SingleInstance instance(exe);
-        if (instance.PreviousInstanceRunning()) {
+        bool previous = false;
+        try {
+            previous = instance.PreviousInstanceRunning();
+        } catch (const AppError& e) {
+            refusedStart(exe, e);
+            return;
+        }
+        if (previous) {
             secondInstance(exe);
             exitCode = 0;
             return;

@@ -488,8 +488,13 @@ void FileSystemObject::copyFolder(const QString& source, const QString& destinat
     copyTree(*this, source, target);
 }
 
-void FileSystemObject::ensurePrivateFolder(const QString& path) const {
+void FileSystemObject::ensurePrivateFolder(const QString& path, const QString& kind) const {
     requireName(path);
+    const auto unsafe = [&](const QString& why) {
+        return AppError(ErrNum::TempFolderUnsafe, kSource,
+                        QStringLiteral("Unsafe ") + kind + QStringLiteral(": ") + quoted(path) +
+                            why + QStringLiteral("; it is not used"));
+    };
     const QByteArray name = encoded(path);
     const auto openFolder = [&] {
         return ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -505,12 +510,10 @@ void FileSystemObject::ensurePrivateFolder(const QString& path) const {
     if (fd < 0) {
         const int err = errno;
         if (err == ELOOP) {
-            throw fsError(ErrNum::TempFolderUnsafe,
-                          quoted(path) + QStringLiteral(" is a symbolic link; it is not used"));
+            throw unsafe(QStringLiteral(" is a symbolic link"));
         }
         if (err == ENOTDIR) {
-            throw fsError(ErrNum::TempFolderUnsafe,
-                          quoted(path) + QStringLiteral(" is not a folder; it is not used"));
+            throw unsafe(QStringLiteral(" is not a folder"));
         }
         throw errnoError(err, QStringLiteral("cannot open the folder ") + quoted(path),
                          ErrNum::PathNotFound);
@@ -522,8 +525,7 @@ void FileSystemObject::ensurePrivateFolder(const QString& path) const {
                          ErrNum::PathNotFound);
     }
     if (st.st_uid != ::geteuid()) {
-        throw fsError(ErrNum::TempFolderUnsafe,
-                      quoted(path) + QStringLiteral(" belongs to another user; it is not used"));
+        throw unsafe(QStringLiteral(" belongs to another user"));
     }
     if ((st.st_mode & 07777) != 0700 && ::fchmod(folder.get(), 0700) != 0) {
         throw errnoError(

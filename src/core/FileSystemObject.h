@@ -35,8 +35,9 @@ public:
     // Merges into an existing target, replacing files of the same name.
     void copyFolder(const QString& source, const QString& destination) const;
     // Makes sure `path` is a folder that only we can use, creating it 0700. Refuses a symbolic
-    // link and a folder of another user at that name.
-    void ensurePrivateFolder(const QString& path) const;
+    // link and a folder of another user at that name; the refusal names the folder by `kind`.
+    void ensurePrivateFolder(const QString& path,
+                             const QString& kind = QStringLiteral("temporary folder")) const;
 
     enum class Access {
         Read,   // existing file

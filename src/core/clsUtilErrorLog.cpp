@@ -63,7 +63,7 @@ void clsUtil::utErrorLog(const AppError& poErr, const QString& psAppName,
         // through a link. A file in the folder's place fails below, where the report is opened.
         const QFileInfo entry(folder);
         if (entry.isDir() || entry.isSymLink()) {
-            fso.ensurePrivateFolder(folder);
+            fso.ensurePrivateFolder(folder, QStringLiteral("error log folder"));
         }
         const QString path = folder + QLatin1Char('/') + program_.exeName + QLatin1Char('_') +
                              QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")) +

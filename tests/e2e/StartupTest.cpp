@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "DesktopE2E.h"
 #include "XProbe.h"
@@ -217,6 +224,41 @@ TEST_F(StartupE2E, ACrashedInstanceDoesNotBlockTheNextStart) {
     EXPECT_NE(desktop->waitForWindow(QStringLiteral("arkelo Preferences Set up"), 20000), 0)
         << "the next start was taken for a second instance";
     EXPECT_EQ(desktop->find(QStringLiteral("Arkelo")), 0);
+}
+
+TEST_F(StartupE2E, AStartThatTheInstanceLockRefusesSaysWhyOnTheTerminalAndInABox) {
+    const QString lock = home.runtimeDir() + QStringLiteral("/arkelo.lock");
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    struct Case {
+        const char* what;
+        std::function<bool()> plant;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [&] { return QDir().mkdir(lock); }, "is a folder, not a file"},
+        {"a link", [&] { return QFile::link(elsewhere.filePath(QStringLiteral("lock")), lock); },
+         "is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.plant());
+        first = startArkelo();
+        const qint64 box = desktop->waitForWindow(home.app(), 20000);
+        ASSERT_NE(box, 0) << "no box says why";
+        ASSERT_TRUE(confirm(home.app()));
+        const auto end = first->waitForExit(20000);
+        ASSERT_TRUE(end.has_value()) << "the program did not end";
+        EXPECT_EQ(end->code, 1) << end->describe().toStdString();
+        const QString printed = QString::fromLocal8Bit(first->output());
+        EXPECT_TRUE(printed.contains(QStringLiteral("arkelo: cannot start: the instance lock \"") +
+                                     lock + QStringLiteral("\" ") + QString::fromLatin1(c.why)))
+            << printed.toStdString();
+        EXPECT_EQ(desktop->find(kLogOn), 0);
+        EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("lock"))))
+            << "written through the link";
+        ASSERT_TRUE(QFileInfo(lock).isSymLink() ? QFile::remove(lock) : QDir().rmdir(lock));
+    }
 }
 
 }  // namespace

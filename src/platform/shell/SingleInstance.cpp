@@ -80,6 +80,17 @@ void ensurePrivateFolder(const QString& path) {
 }
 
 [[noreturn]] void lockError(const QString& path, int err) {
+    // Opened without following a link: a link or a folder planted at the name is never used.
+    if (err == ELOOP) {
+        throw AppError(ErrNum::TempFolderUnsafe, kSource,
+                       QStringLiteral("the instance lock ") + quoted(path) +
+                           QStringLiteral(" is a symbolic link; it is not followed"));
+    }
+    if (err == EISDIR) {
+        throw AppError(ErrNum::TempFolderUnsafe, kSource,
+                       QStringLiteral("the instance lock ") + quoted(path) +
+                           QStringLiteral(" is a folder, not a file"));
+    }
     if (err == EACCES || err == EPERM || err == EROFS) {
         throw AppError(ErrNum::PermissionDenied, kSource,
                        QStringLiteral("cannot create the instance lock ") + quoted(path) +

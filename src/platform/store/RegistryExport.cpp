@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QtEndian>
@@ -14,9 +15,12 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/error/AppError.h"
+#include "platform/posix/UniqueFd.h"
 #include "platform/store/SettingsStore.h"
 
 namespace platform::RegistryExport {
@@ -86,8 +90,8 @@ void moveIntoPlace(const QString& from, const QString& to, bool replace) {
     }
     // Never onto an existing name. Where the file system cannot rename that way, a hard link does
     // the same; a folder that has neither (a very old kernel on FAT) cannot take the export.
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
-                    RENAME_NOREPLACE) == 0) {
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0) {
         return;
     }
     if (errno != EINVAL && errno != ENOSYS) {
@@ -107,9 +111,7 @@ void moveIntoPlace(const QString& from, const QString& to, bool replace) {
 void forEachPiece(const SettingsStore& store, const QString& app, const QString& keyPath,
                   const std::function<void(const QString&)>& take) {
     QStringList sections = store.GetAllSections(app);
-    std::stable_sort(sections.begin(), sections.end(), [](const QString& a, const QString& b) {
-        return a.toCaseFolded() < b.toCaseFolded();
-    });
+    std::stable_sort(sections.begin(), sections.end(), RegistryOrder);
     take(QStringLiteral("Windows Registry Editor Version 5.00") + kCrLf + kCrLf + QLatin1Char('[') +
          keyPath + QLatin1Char(']') + kCrLf + kCrLf);
     for (const QString& section : sections) {
@@ -128,6 +130,35 @@ void forEachPiece(const SettingsStore& store, const QString& app, const QString&
     }
 }
 
+// The hidden copy an export writes before it takes its name: ".<name>.reg." and six letters.
+QString temporaryTemplate(const QFileInfo& target) {
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+           QStringLiteral(".XXXXXX");
+}
+
+bool looksLikeOurCopy(const QString& fileName) {
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.reg\\.[A-Za-z0-9]{6}$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+// A copy of ours is a plain private file of this user that no export under way holds locked.
+void removeIfLeftOver(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const UniqueFd fd(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat held {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
+        held.st_uid != ::geteuid() || (held.st_mode & 07777) != 0600 ||
+        ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        return;
+    }
+    // Only the file examined: never one put in its place meanwhile.
+    struct stat named {};
+    if (::lstat(name.constData(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino) {
+        ::unlink(name.constData());
+    }
+}
+
 QByteArray utf16le(const QString& text) {
     QByteArray bytes;
     bytes.resize(text.size() * 2);
@@ -136,6 +167,12 @@ QByteArray utf16le(const QString& text) {
 }
 
 }  // namespace
+
+bool RegistryOrder(const QString& a, const QString& b) {
+    return std::lexicographical_compare(
+        a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+        [](QChar x, QChar y) { return x.toUpper().unicode() < y.toUpper().unicode(); });
+}
 
 QString Text(const SettingsStore& store, const QString& app, const QString& keyPath) {
     QString out;
@@ -154,13 +191,17 @@ void Write(const SettingsStore& store, const QString& app, const QString& keyPat
         throw writeError(filePath, QStringLiteral("the file exists already"));
     }
 
+    RemoveLeftovers(target.absolutePath());
     // Created 0600 and exclusively by QTemporaryFile, in the target's folder so that the final
     // rename stays on one file system.
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
+    QTemporaryFile temp(temporaryTemplate(target));
     if (!temp.open()) {
         throw writeError(filePath, temp.errorString());
     }
+    // Locked until it has its name, so that a look for leftovers by another program leaves it
+    // be; the duplicate keeps the lock once the file itself is closed.
+    ::flock(temp.handle(), LOCK_EX | LOCK_NB);
+    const UniqueFd locked(::dup(temp.handle()));
     bool written = temp.write(QByteArray("\xFF\xFE", 2)) == 2;
     forEachPiece(store, app, keyPath, [&](const QString& piece) {
         const QByteArray bytes = utf16le(piece);
@@ -176,6 +217,17 @@ void Write(const SettingsStore& store, const QString& app, const QString& keyPat
     }
     // The temporary name goes with `temp` in every case; after a link the file keeps its new one.
     moveIntoPlace(tempPath, target.absoluteFilePath(), replaceExisting);
+}
+
+void RemoveLeftovers(const QString& folder) {
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& fileName : names) {
+        if (looksLikeOurCopy(fileName)) {
+            removeIfLeftOver(dir.filePath(fileName));
+        }
+    }
 }
 
 }  // namespace platform::RegistryExport

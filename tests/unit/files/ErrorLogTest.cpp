@@ -252,8 +252,11 @@ TEST_F(ErrorLog, AnOpenLogFolderIsMadePrivateAndALinkedOneIsRefused) {
     log(13, QStringLiteral("linked"));
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
     ASSERT_EQ(fixture.boxes.size(), 1U);
-    EXPECT_TRUE(fixture.boxes.front().prompt.contains(logFolder()))
-        << fixture.boxes.front().prompt.toStdString();
+    const QString& prompt = fixture.boxes.front().prompt;
+    EXPECT_TRUE(prompt.contains(logFolder())) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(QStringLiteral("Unsafe error log folder: ")))
+        << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains(QStringLiteral("temporary"))) << prompt.toStdString();
 }
 
 class RenamedProgramErrorLog : public ErrorLog {

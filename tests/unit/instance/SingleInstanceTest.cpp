@@ -359,4 +359,34 @@ TEST_F(LockFolder, ANameThatIsNoPlainFileNameIsRefused) {
     EXPECT_TRUE(QDir(tmp.path()).isEmpty());
 }
 
+TEST_F(LockFolder, ALinkOrAFolderAtTheLocksNameIsRefusedAndSaysWhich) {
+    const ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.path());
+    const QString lock = runtime.path() + QStringLiteral("/arkelo.lock");
+    const QString target = tmp.path() + QStringLiteral("/target");
+    struct Case {
+        const char* what;
+        std::function<bool()> plant;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [&] { return QDir().mkdir(lock); }, " is a folder, not a file"},
+        {"a link to no file yet", [&] { return QFile::link(target, lock); },
+         " is a symbolic link; it is not followed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.plant());
+        platform::SingleInstance instance(QStringLiteral("arkelo"));
+        try {
+            (void)instance.PreviousInstanceRunning();
+            ADD_FAILURE() << "accepted";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.description(), QStringLiteral("the instance lock \"") + lock +
+                                           QLatin1Char('"') + QString::fromLatin1(c.why));
+        }
+        EXPECT_FALSE(QFileInfo::exists(target)) << "created through the link";
+        ASSERT_TRUE(QFileInfo(lock).isSymLink() ? QFile::remove(lock) : QDir().rmdir(lock));
+    }
+}
+
 }  // namespace

@@ -7,12 +7,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "RegExportReader.h"
 #include "TestSupport.h"
 #include "platform/error/AppError.h"
+#include "platform/posix/UniqueFd.h"
 #include "platform/store/RegistryExport.h"
 
 namespace {
@@ -186,6 +189,97 @@ TEST_F(RegistryExportTest, AFailedWriteLeavesNothingBehind) {
     QFile::setPermissions(locked,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(folderEntries(), QStringList());
+}
+
+TEST_F(RegistryExportTest, SectionsComeInTheRegistryEditorsOrder) {
+    // Each pair: the first comes before the second, as the registry editor lists subkeys.
+    struct Case {
+        QString first;
+        QString second;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("bobby_SECURITY"), QStringLiteral("bob_FORM_POSN"),
+         "\"_\" after the capitals"},
+        {QStringLiteral("Zed"), QStringLiteral("_under"), "\"_\" after \"Z\""},
+        {QStringLiteral("zed"), QStringLiteral("^caret"), "\"^\" after a small letter too"},
+        {QStringLiteral("ann"), QStringLiteral("Bea"), "letter case ignored"},
+        {QStringLiteral("9lives"), QStringLiteral("alpha"), "digits before letters"},
+        {QStringLiteral("ab"), QStringLiteral("abc"), "a prefix first"},
+        {QStringLiteral("\u00E9t\u00E9"), QStringLiteral("\u00DFtra\u00DFe"),
+         "\"\u00E9\" upper-cased is below \"\u00DF\", which has no capital of its own"},
+        {QStringLiteral("\U0001F512 lock"), QStringLiteral("\uFF41 wide"),
+         "by UTF-16 unit: a surrogate below a wide letter's capital"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_TRUE(RegistryExport::RegistryOrder(c.first, c.second));
+        EXPECT_FALSE(RegistryExport::RegistryOrder(c.second, c.first));
+    }
+    EXPECT_FALSE(RegistryExport::RegistryOrder(QStringLiteral("Mixed"), QStringLiteral("mIXED")));
+
+    // Written into the store in the opposite order; the file lists them as the pairs say.
+    for (auto c = cases.rbegin(); c != cases.rend(); ++c) {
+        save(c->second, QStringLiteral("k"), QStringLiteral("v"));
+        save(c->first, QStringLiteral("k"), QStringLiteral("v"));
+    }
+    const auto file = ReadRegExport(RegistryExport::Bytes(RegistryExport::Text(store, kApp, kKey)));
+    ASSERT_TRUE(file.has_value());
+    QStringList order;
+    for (const RegExportKey& key : file->keys) {
+        order.append(key.path.mid(kKey.size() + 1));
+    }
+    for (const Case& c : cases) {
+        EXPECT_LT(order.indexOf(c.first), order.indexOf(c.second)) << c.why;
+    }
+}
+
+// What an export that was killed before its rename leaves, and the files that only look alike.
+class ExportLeftovers : public RegistryExportTest {
+protected:
+    QString plant(const QString& name, mode_t mode = 0600) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("every secret");
+        file.close();
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return path;
+    }
+};
+
+TEST_F(ExportLeftovers, OurHiddenCopiesGoAtTheNextExportAndTheLookAlikesStay) {
+    save(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+    plant(QStringLiteral(".old.reg.AbCdEf"));
+    plant(QStringLiteral(".all $(users).reg.xYz012"));
+    // Not ours: another mode, other names, a link and a folder of such a name.
+    plant(QStringLiteral(".shared.reg.QwErTy"), 0644);
+    plant(QStringLiteral(".short.reg.AbCdE"));
+    plant(QStringLiteral("plain.reg.AbCdEf"));
+    plant(QStringLiteral(".notes.txt.AbCdEf"));
+    plant(QStringLiteral("target"));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("target")),
+                            folder.filePath(QStringLiteral(".link.reg.AbCdEf"))));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral(".dir.reg.AbCdEf")));
+    // An export under way in another program holds its copy locked.
+    const QString busy = plant(QStringLiteral(".busy.reg.LmNoPq"));
+    const platform::UniqueFd holder(::open(QFile::encodeName(busy).constData(), O_RDONLY));
+    ASSERT_EQ(::flock(holder.get(), LOCK_EX | LOCK_NB), 0);
+
+    RegistryExport::Write(store, kApp, kKey, folder.filePath(QStringLiteral("new.reg")), false);
+    EXPECT_EQ(
+        folderEntries(),
+        (QStringList{QStringLiteral(".busy.reg.LmNoPq"), QStringLiteral(".link.reg.AbCdEf"),
+                     QStringLiteral(".notes.txt.AbCdEf"), QStringLiteral(".shared.reg.QwErTy"),
+                     QStringLiteral(".short.reg.AbCdE"), QStringLiteral("new.reg"),
+                     QStringLiteral("plain.reg.AbCdEf"), QStringLiteral("target")}));
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral(".dir.reg.AbCdEf"))).isDir());
+
+    // Once the other export is over, the look at the start takes its copy too.
+    ::flock(holder.get(), LOCK_UN);
+    RegistryExport::RemoveLeftovers(folder.path());
+    EXPECT_FALSE(QFileInfo::exists(busy));
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("new.reg"))));
 }
 
 }  // namespace

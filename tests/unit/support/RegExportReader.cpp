@@ -1,6 +1,7 @@
 #include "RegExportReader.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/store/SettingsStore.h"
 
@@ -144,8 +145,16 @@ RegExportFile ExpectedRegExport(const platform::SettingsStore& store, const QStr
     RegExportFile file;
     file.keys.push_back({keyPath, {}});
     QStringList sections = store.GetAllSections(app);
-    std::stable_sort(sections.begin(), sections.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
+    // The registry editor's order: each UTF-16 unit upper-cased on its own.
+    const auto upperUnits = [](const QString& name) {
+        std::u16string units;
+        for (const QChar c : name) {
+            units.push_back(c.toUpper().unicode());
+        }
+        return units;
+    };
+    std::stable_sort(sections.begin(), sections.end(), [&](const QString& a, const QString& b) {
+        return upperUnits(a) < upperUnits(b);
     });
     for (const QString& section : sections) {
         RegExportKey key{keyPath + QLatin1Char('\\') + section, {}};
