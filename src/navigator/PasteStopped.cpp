@@ -17,6 +17,11 @@ QString PasteStopped::Message() const {
             return QStringLiteral(
                 "The other window did not take the password from the clipboard in time, so "
                 "Enter was not pressed.\r\n\r\nPlease try again.");
+        case Why::FocusStayed:
+            return QStringLiteral(
+                "The keyboard focus did not leave Arkelo's own windows in time, so Enter was "
+                "not pressed.\r\n\r\nPlease click the window you want to log on to and try "
+                "again.");
     }
     return {};
 }

@@ -5,7 +5,13 @@
 // Ends a keystroke sequence before it types what would be wrong: the user is told why.
 class PasteStopped {
 public:
-    enum class Why { ClipboardRefused, KeysFailed, UserNameNotFetched, PasswordNotFetched };
+    enum class Why {
+        ClipboardRefused,
+        KeysFailed,
+        UserNameNotFetched,
+        PasswordNotFetched,
+        FocusStayed
+    };
 
     explicit PasteStopped(Why why) : why_(why) {}
     [[nodiscard]] Why why() const { return why_; }

@@ -100,6 +100,9 @@ public:
         clipboard_ = std::move(clipboard);
     }
     [[nodiscard]] platform::Clipboard& Clipboard() const { return *clipboard_; }
+    // Whether one of the program's own windows has the keyboard focus; by default whether the
+    // application has a focus window.
+    void SetOwnWindowFocused(std::function<bool()> probe) { ownWindowFocused_ = std::move(probe); }
     // Empties the clipboard of a password that the Navigator put there and that it still holds;
     // on lock and at the end of the program.
     void ClearSensitiveClipboard();
@@ -228,6 +231,7 @@ private:
     std::unique_ptr<TempDataFileRemover> tempFiles_;
     KeyStrokesFactory keyStrokes_;
     std::unique_ptr<platform::Clipboard> clipboard_;
+    std::function<bool()> ownWindowFocused_;
 
     // ---- Buttons and menus (frmTovrinTrayButtons.cpp) ----
     void ConnectButtonsAndMenus(TovrinTrayWindow& window);

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <functional>
+
 #include "core/LoggedReport.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
@@ -30,14 +32,22 @@ void stepPause() {
 }
 
 // After Alt+Tab a key sent before the window manager has moved the focus would reach our own
-// window; waits until none of ours has it, at most a second.
-void waitUntilFocusLeft() {
+// window; waits until none of ours has it, at most a second. False when one still has it.
+bool applicationFocused() {
+    return QGuiApplication::focusWindow() != nullptr;
+}
+
+bool waitUntilFocusLeft(const std::function<bool()>& ownWindowFocused) {
     constexpr int kFocusTimeOutMs = 1000;
     QElapsedTimer waited;
     waited.start();
-    while (QGuiApplication::focusWindow() != nullptr && waited.elapsed() < kFocusTimeOutMs) {
+    while (ownWindowFocused()) {
+        if (waited.elapsed() >= kFocusTimeOutMs) {
+            return false;
+        }
         platform::PauseAnsweringOthers(kFetchPollMs);
     }
+    return true;
 }
 
 bool isWord(const QString& word, const char* name) {
@@ -128,7 +138,10 @@ void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
         const platform::TimerHold hold;
         stepPause();
         keys(SelectAppAndPaste(false, false));
-        waitUntilFocusLeft();
+        // Enter would press the default button of our own window (Preferences' OK, say).
+        if (!waitUntilFocusLeft(ownWindowFocused_ ? ownWindowFocused_ : applicationFocused)) {
+            throw PasteStopped(PasteStopped::Why::FocusStayed);
+        }
         keys(PressKey(kVkEnter, false, false, false, QString(), false));
     } else if (isWord(word, "PA_LOGON123")) {
         const QString userName = field(command, 4);

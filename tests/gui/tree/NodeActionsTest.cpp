@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <vector>
 
 #include "ControlTestSupport.h"
 #include "FormsTestSupport.h"
@@ -17,6 +18,7 @@
 #include "accounts/frmPassAccounts.h"
 #include "accounts/frmPassAccountsWindow.h"
 #include "core/clsUtil.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Timer.h"
 
 namespace {
@@ -53,14 +55,26 @@ private:
     QString own_;
 };
 
+// Where the keyboard focus is: on one of our windows until a window manager takes it elsewhere.
+struct Focus {
+    bool onOurWindow = true;
+    // Whether Alt+Tab moves it, as a window manager does.
+    bool altTabMovesIt = true;
+};
+
 class NotingKeys final : public KeyStrokes {
 public:
-    explicit NotingKeys(Log log) : log_(std::move(log)) {}
+    NotingKeys(Log log, std::shared_ptr<Focus> focus)
+        : log_(std::move(log)), focus_(std::move(focus)) {}
     void PressKeyVK(qint32 key, bool hold, bool release, bool /*compatible*/) override {
         *log_ << (hold      ? QStringLiteral("down ")
                   : release ? QStringLiteral("up ")
                             : QStringLiteral("key ")) +
                      QString::number(key);
+        constexpr qint32 kAlt = 18;
+        if (key == kAlt && release && focus_->altTabMovesIt) {
+            focus_->onOurWindow = false;
+        }
     }
     void PressKey(const QString& key, bool /*hold*/, bool /*release*/) override {
         *log_ << QStringLiteral("key ") + key;
@@ -71,6 +85,7 @@ public:
 
 private:
     Log log_;
+    std::shared_ptr<Focus> focus_;
 };
 
 class NodeActions : public AccountTreeTest {
@@ -84,15 +99,21 @@ protected:
         auto clip = std::make_unique<NotingClipboard>(log);
         clipboard = clip.get();
         tray().SetClipboard(std::move(clip));
-        tray().SetKeyStrokesFactory([log = log] { return std::make_unique<NotingKeys>(log); });
+        tray().SetKeyStrokesFactory(
+            [log = log, focus = focus] { return std::make_unique<NotingKeys>(log, focus); });
+        tray().SetOwnWindowFocused([focus = focus] { return focus->onOurWindow; });
     }
     void TearDown() override { qunsetenv("TMPDIR"); }
 
-    void run(const QString& action) { click(accountNode(QStringLiteral("Bank"), action)); }
+    void run(const QString& action) {
+        focus->onOurWindow = true;
+        click(accountNode(QStringLiteral("Bank"), action));
+    }
     [[nodiscard]] int stoppedBoxes() const { return boxesTitled(QStringLiteral("Paste Stopped")); }
 
     QTemporaryDir tmp;
     Log log = std::make_shared<QStringList>();
+    std::shared_ptr<Focus> focus = std::make_shared<Focus>();
     NotingClipboard* clipboard = nullptr;
 };
 
@@ -126,6 +147,25 @@ TEST_F(NodeActions, EachActionTypesItsSequence) {
         EXPECT_EQ(*log, c.expected);
     }
     EXPECT_EQ(stoppedBoxes(), 0);
+}
+
+TEST_F(NodeActions, LogOnStopsBeforeEnterWhileTheFocusStaysOnOurWindow) {
+    focus->altTabMovesIt = false;
+    std::vector<platform::MessageBoxRequest> shown;
+    const platform::ScopedMessageBoxResponder responder(
+        [&](const platform::MessageBoxRequest& box) {
+            shown.push_back(box);
+            return platform::MsgAnswer::OK;
+        });
+    run(QStringLiteral("3. LOG ON"));
+    EXPECT_EQ(*log, (QStringList{QStringLiteral("down 18"), QStringLiteral("key 9"),
+                                 QStringLiteral("up 18")}))
+        << "Enter would press our own window's default button";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, QStringLiteral("Paste Stopped"));
+    EXPECT_EQ(shown[0].icon, platform::MsgIcon::Exclamation);
+    EXPECT_TRUE(shown[0].prompt.contains(QStringLiteral("Enter was not pressed")))
+        << shown[0].prompt.toStdString();
 }
 
 TEST_F(NodeActions, NoTimerTicksBetweenTheKeysOfASequence) {
