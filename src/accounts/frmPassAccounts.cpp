@@ -183,12 +183,21 @@ void frmPassAccounts::LoadListView() {
 }
 
 bool frmPassAccounts::Form_QueryUnload(platform::UnloadMode /*mode*/) {
-    // A copied password is cleared first; the timer then closes the window.
-    if (timerClearClip_.Enabled()) {
-        mbUnloadPending = true;
-        return false;
+    if (!timerClearClip_.Enabled()) {
+        return true;
     }
-    return true;
+    // The shutdown does not wait for the timer: the copied password goes now, with the window,
+    // rather than outlive the program on the clipboard.
+    if (goTovrinTray && goTovrinTray->FlagShutDownApplication()) {
+        timerClearClip_.SetEnabled(false);
+        if (clipboard_ && clipboard_->HoldsOwnText()) {
+            clipboard_->Clear();
+        }
+        return true;
+    }
+    // A copied password is cleared first; the timer then closes the window.
+    mbUnloadPending = true;
+    return false;
 }
 
 void frmPassAccounts::Form_Unload() {
@@ -202,7 +211,7 @@ void frmPassAccounts::Form_Unload() {
         itmX_ = {};
         unshown_.clear();
         msOldPassword.clear();
-        if (!mbIAmModal && goTovrinTray) {
+        if (NavigatorComesBack(mbIAmModal)) {
             goTovrinTray->SetMinInactive(0);
             goTovrinTray->ShowMe(false, true);
         }

@@ -398,8 +398,7 @@ void frmPreferences::Form_Unload() {
         }
         goUtil->utFormWinRegPos(goUtil->gsMainAppEXEName(), *this, true, nullptr, nullptr, true,
                                 false);
-        // Unloaded by the shutdown (or just before it): the Navigator is not coming back.
-        if (mbIAmModal || !goTovrinTray || goTovrinTray->FlagShutDownApplication()) {
+        if (!NavigatorComesBack(mbIAmModal)) {
             return;
         }
         goTovrinTray->SetMinInactive(0);

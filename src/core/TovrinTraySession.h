@@ -53,3 +53,7 @@ public:
 
 // The program's one Navigator; empty until the start creates it.
 extern std::unique_ptr<TovrinTraySession> goTovrinTray;
+
+// Whether a secondary window that closes brings the Navigator back: not after a modal opening,
+// and never once the shutdown has been asked for, since the Navigator is not coming back then.
+[[nodiscard]] bool NavigatorComesBack(bool pbIAmModal);

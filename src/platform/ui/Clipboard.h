@@ -12,12 +12,12 @@ public:
     Clipboard(const Clipboard&) = delete;
     Clipboard& operator=(const Clipboard&) = delete;
 
-    // Empties it; false when the clipboard refused.
+    // Empties it, whoever holds it; false when the clipboard refused.
     virtual bool Clear() = 0;
     // Puts `text` on it as plain text; `secret` text is marked so that clipboard managers keep no
     // copy of it. False when the clipboard did not take it.
     virtual bool SetText(const QString& text, bool secret) = 0;
-    // Whether it still holds the text this object last put there.
+    // Whether its text is still the text this object last put there, whoever holds it now.
     [[nodiscard]] virtual bool HoldsOwnText() const = 0;
     // Starts looking afresh for another program fetching the text.
     virtual void ResetFetched() = 0;

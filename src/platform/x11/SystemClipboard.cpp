@@ -77,16 +77,14 @@ public:
         }
     }
 
+    // Takes the clipboard with an empty text, whoever held it: a clipboard manager that took a
+    // password over loses it too.
     bool Clear() override {
         own_.reset();
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->clear(QClipboard::Clipboard);
-        if (watch_) {
-            // Asking for the data of a clipboard we do not own would wait on its owner.
-            return !clipboard->ownsClipboard();
-        }
-        const QMimeData* now = clipboard->mimeData(QClipboard::Clipboard);
-        return now == nullptr || now->text().isEmpty();
+        auto empty = std::make_unique<QMimeData>();
+        empty->setText(QString());
+        QGuiApplication::clipboard()->setMimeData(empty.release(), QClipboard::Clipboard);
+        return ownsText(QString());
     }
 
     bool SetText(const QString& text, bool secret) override {
@@ -106,7 +104,15 @@ public:
         return true;
     }
 
-    [[nodiscard]] bool HoldsOwnText() const override { return own_ && ownsText(*own_); }
+    // Compares the text, whoever holds it now: a clipboard manager that ignores the secret mark
+    // takes the clipboard over with the very same text.
+    [[nodiscard]] bool HoldsOwnText() const override {
+        if (!own_) {
+            return false;
+        }
+        const QMimeData* now = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+        return now != nullptr && now->hasText() && now->text() == *own_;
+    }
 
     void ResetFetched() override {
         if (watch_) {

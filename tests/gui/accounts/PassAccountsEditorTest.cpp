@@ -223,6 +223,22 @@ TEST_F(ClipboardButtons, ACopiedPasswordLocksTheEditorUntilItIsCleared) {
               QStringLiteral("Sensitive text was cleared from the Clipboard!"));
 }
 
+TEST_F(ClipboardButtons, AShutdownDoesNotWaitForTheClearAndTakesTheCopiedPasswordAlong) {
+    open();
+    editMail();
+    click(window().cmdClipBoardPassword);
+    ASSERT_EQ(clipboard().text(), mail.Password);
+    ASSERT_TRUE(screen.Timer_ClearClip().Enabled());
+    tray->SetFlagShutDownApplication(true);
+    // As the Navigator's unload unloads every window.
+    EXPECT_TRUE(screen.Unload());
+    EXPECT_FALSE(screen.IsLoaded());
+    EXPECT_TRUE(clipboard().text().isEmpty()) << "the password would outlive the program";
+    EXPECT_FALSE(screen.Timer_ClearClip().Enabled());
+    EXPECT_TRUE(tray->showMeCalls.empty()) << "the Navigator is not coming back";
+    tray->SetFlagShutDownApplication(false);
+}
+
 TEST_F(ClipboardButtons, TheClearLeavesWhatWasCopiedSinceAlone) {
     open();
     editMail();

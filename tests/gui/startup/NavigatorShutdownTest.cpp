@@ -10,10 +10,13 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 #include "NavigatorTestSupport.h"
+#include "accounts/frmPassAccounts.h"
 #include "admin/frmPreferences.h"
 #include "core/clsUtil.h"
+#include "core/modUtil.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ReportList.h"
@@ -125,8 +128,24 @@ TEST_F(LoggedOnNavigator, AFindBoxWaitingDuringTheShutdownKeepsTheUtilityObjectT
     EXPECT_EQ(boxesTitled(QStringLiteral("Find")), 0) << "a miss told after the shutdown";
 }
 
-TEST_F(LoggedOnNavigator, AScreenUnloadedByTheShutdownLeavesTheHiddenNavigatorHidden) {
-    openPreferences();
+TEST_F(LoggedOnNavigator, ScreensUnloadedByTheShutdownLeaveTheHiddenNavigatorHidden) {
+    modUtil::SaveCryptSetting(kApp, QStringLiteral("ann_SECURITY"), QStringLiteral("IS_ADMIN"),
+                              QStringLiteral("True"));
+    struct Screen {
+        const char* command;
+        const char* placementKey;
+    };
+    const std::vector<Screen> screens = {
+        {"GlobalPref", "frmPreferencesPreferences _Top"},
+        {"PasswordAccounts", "frmPassAccountsPassword Accounts _Top"},
+        {"Admin", "frmAdminAdministration Screen _Top"},
+    };
+    for (const Screen& screen : screens) {
+        tray().ApplicationCommand(QString::fromLatin1(screen.command), 0);
+    }
+    ASSERT_TRUE(tray().Preferences().IsLoaded());
+    ASSERT_TRUE(tray().PassAccounts().IsLoaded());
+    ASSERT_TRUE(tray().Admin().IsLoaded());
     tray().HideMe();
     ASSERT_FALSE(tray().Visible());
     ShowingCounter navigatorShown(QStringLiteral("frmTovrinTray"));
@@ -135,11 +154,13 @@ TEST_F(LoggedOnNavigator, AScreenUnloadedByTheShutdownLeavesTheHiddenNavigatorHi
 
     EXPECT_TRUE(tray().Ended());
     EXPECT_EQ(navigatorShown.count, 0);
-    EXPECT_FALSE(store
-                     .GetSetting(kApp, QStringLiteral("ann_FORM_POSN"),
-                                 QStringLiteral("frmPreferencesPreferences _Top"))
-                     .isEmpty())
-        << "the screen still saves its placement";
+    for (const Screen& screen : screens) {
+        EXPECT_FALSE(store
+                         .GetSetting(kApp, QStringLiteral("ann_FORM_POSN"),
+                                     QString::fromLatin1(screen.placementKey))
+                         .isEmpty())
+            << screen.command << ": the screen still saves its placement";
+    }
 }
 
 // The start waits in a message box while the heartbeat shuts the program down: the start ends
