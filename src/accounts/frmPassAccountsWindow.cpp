@@ -81,7 +81,6 @@ frmPassAccountsWindow::frmPassAccountsWindow() {
     tbarPassAcc.AddButton(QStringLiteral("Add"), 4);
     tbarPassAcc.AddButton(QStringLiteral("Edit"), 5);
     tbarPassAcc.AddButton(QStringLiteral("Delete"), 6);
-    tbarPassAcc.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     lvwPassAccouts.setObjectName(QStringLiteral("lvwPassAccouts"));
     lvwPassAccouts.setToolTip(QStringLiteral("Password Account List"));

@@ -3,6 +3,7 @@
 // Navigator's "&Admin" menu entry and the "Administration Screen".
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -11,9 +12,12 @@
 #include "LoggedOnE2E.h"
 #include "RegExportReader.h"
 #include "SeededUser.h"
+#include "ToolbarGeometry.h"
+#include "admin/frmAdminWindow.h"
 #include "core/ProgramInfo.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
+#include "platform/ui/Twips.h"
 
 namespace {
 
@@ -105,8 +109,29 @@ protected:
     QString copied;
 };
 
+TEST(AdminLayoutE2E, EveryToolbarButtonShowsWholeOnTheBarAtTheWindowsSize) {
+    // The screen's window as the program lays it out, never shown on the screen.
+    frmAdminWindow window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(platform::TwipsToPixelsX(9525), platform::TwipsToPixelsY(6000)));
+    EXPECT_EQ(window.tbarAdmin.geometry(), platform::TwipsRect(120, 240, 7005, 585));
+    const QStringList problems = ToolbarProblems(window.tbarAdmin);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(AdminE2E, TheAdministratorRemovesAUserExportsAllAndDeletesAll) {
+    // The hidden copy that an export killed before its rename left beside the program.
+    const QString leftover = programDir + QStringLiteral("/.before.reg.AbCdEf");
+    {
+        QFile copy(leftover);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write("every secret of the store");
+        ASSERT_TRUE(copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
     startCopyAndLogOn();
+    EXPECT_FALSE(QFile::exists(leftover)) << "the start leaves an earlier export's copy behind";
     ASSERT_NE(waitForIcon().window, 0) << "no icon in the notification area";
 
     // Remove bea: the list has the focus; the second row is hers.

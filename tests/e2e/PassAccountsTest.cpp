@@ -16,12 +16,14 @@
 #include "ClientArea.h"
 #include "LoggedOnE2E.h"
 #include "SeededUser.h"
+#include "ToolbarGeometry.h"
 #include "accounts/AccountSectionReader.h"
 #include "accounts/AccountText.h"
 #include "accounts/AccountTimes.h"
 #include "accounts/frmPassAccountsWindow.h"
 #include "core/ProgramInfo.h"
 #include "core/clsUtil.h"
+#include "platform/ui/Twips.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ const QString kFind = QStringLiteral("Find");
 const QString kDeleteQuestion = QStringLiteral("DELETE SELECTED ITEMS");
 constexpr int kFindButton = 2;
 constexpr int kAddButton = 5;
+constexpr int kDeleteButton = 7;
 
 // The screen's window as the program lays it out, never shown on the screen.
 class ScreenLayout {
@@ -141,6 +144,15 @@ protected:
     std::unique_ptr<ScreenLayout> layout;
 };
 
+TEST(PassAccountsLayoutE2E, EveryToolbarButtonShowsWholeOnTheBarAtTheWindowsSize) {
+    const ScreenLayout layout;
+    const frmPassAccountsWindow& w = layout.window();
+    EXPECT_EQ(w.size(), QSize(platform::TwipsToPixelsX(9570), platform::TwipsToPixelsY(6795)));
+    EXPECT_EQ(w.tbarPassAcc.geometry(), platform::TwipsRect(120, 240, 7005, 585));
+    const QStringList problems = ToolbarProblems(w.tbarPassAcc);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(PassAccountsE2E, AddedEditedAndDeletedAccountsAreStoredInNameOrderAndShownAfterOk) {
     const QString date = accounts::AccountDateText(QDateTime::currentDateTime());
     const accounts::PassAcct post{
@@ -174,8 +186,9 @@ TEST_F(PassAccountsE2E, AddedEditedAndDeletedAccountsAreStoredInNameOrderAndShow
     ASSERT_TRUE(keyboard->type(QStringLiteral(".edited")));
     click(layout->centre(layout->window().cmdSaveAccount));
 
+    // Through the toolbar: its last button is on the bar where the layout has it.
     find(QStringLiteral("ann@bank"));
-    keyboard->press(XKeyboard::Key::Delete);
+    click(layout->toolbarButton(kDeleteButton));
     const qint64 question = desktop->waitForWindow(kDeleteQuestion, 20000);
     ASSERT_NE(question, 0) << "the delete question did not come";
     ASSERT_TRUE(desktop->activate(question));

@@ -10,7 +10,11 @@ namespace platform {
 Toolbar::Toolbar(QWidget* parent) : QToolBar(parent) {
     setMovable(false);
     setFloatable(false);
-    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // The bars are one small picture high (585 twips): a caption under its picture would be cut,
+    // and large pictures would push the last buttons into an overflow menu.
+    constexpr int kPictureSize = 16;
+    setIconSize(QSize(kPictureSize, kPictureSize));
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
 int Toolbar::AddButton(const QString& caption, int image, const QString& toolTip) {

@@ -14,7 +14,8 @@ class QAction;
 namespace platform {
 
 // A button bar whose buttons are numbered from 1, separators counted in the numbering.
-// A number without a button raises an AppError.
+// A number without a button raises an AppError. Each button shows its small picture with its
+// caption beside it.
 class Toolbar : public QToolBar {
     Q_OBJECT
 

@@ -5,9 +5,11 @@
 #include <QToolTip>
 
 #include "PassAccountsTestSupport.h"
+#include "ToolbarGeometry.h"
 #include "UsersTestSupport.h"
 #include "accounts/PasswordCipher.h"
 #include "core/modUtil.h"
+#include "platform/ui/Twips.h"
 
 namespace {
 
@@ -57,6 +59,13 @@ TEST_F(PassAccountsList, TheLoadShowsEveryStoredAccountInItsColumns) {
     EXPECT_EQ(w.framNotes.toolTip(), w.txtNotes.toolTip());
     EXPECT_EQ(tray->activateForm, QStringLiteral("Password Accounts"));
     EXPECT_EQ(tray->minInactive, 0);
+}
+
+TEST_F(PassAccountsList, EveryToolbarButtonShowsWholeOnTheBar) {
+    frmPassAccountsWindow& w = open();
+    EXPECT_EQ(w.tbarPassAcc.geometry(), platform::TwipsRect(120, 240, 7005, 585));
+    const QStringList problems = ToolbarProblems(w.tbarPassAcc);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(PassAccountsList, OkWithoutAChangeClosesAndWritesNothing) {

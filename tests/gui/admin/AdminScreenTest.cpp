@@ -5,8 +5,10 @@
 #include <QTest>
 
 #include "AdminTestSupport.h"
+#include "ToolbarGeometry.h"
 #include "UsersTestSupport.h"
 #include "core/clsUtil.h"
+#include "platform/ui/Twips.h"
 
 namespace {
 
@@ -49,6 +51,13 @@ TEST_F(AdminScreenTest, TheListShowsEveryUserWithThePasswordEnciphered) {
     }
     EXPECT_FALSE(toolbar().ButtonEnabled(5));
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Administration Screen"));
+}
+
+TEST_F(AdminScreenTest, EveryToolbarButtonShowsWholeOnTheBar) {
+    open();
+    EXPECT_EQ(toolbar().geometry(), platform::TwipsRect(120, 240, 7005, 585));
+    const QStringList problems = ToolbarProblems(toolbar());
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(AdminScreenTest, RemovalsWaitForOkAndThenTakeTheUserWithAllAccounts) {
