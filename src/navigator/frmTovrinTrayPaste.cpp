@@ -31,12 +31,13 @@ void stepPause() {
     platform::PauseAnsweringOthers(kStepPauseMs);
 }
 
-// After Alt+Tab a key sent before the window manager has moved the focus would reach our own
-// window; waits until none of ours has it, at most a second. False when one still has it.
+// Qt has a focus window only while one of ours has the keyboard focus.
 bool applicationFocused() {
     return QGuiApplication::focusWindow() != nullptr;
 }
 
+// After Alt+Tab a key sent before the window manager has moved the focus would reach our own
+// window; waits until none of ours has it, at most a second. False when one still has it.
 bool waitUntilFocusLeft(const std::function<bool()>& ownWindowFocused) {
     constexpr int kFocusTimeOutMs = 1000;
     QElapsedTimer waited;
