@@ -72,7 +72,7 @@ void frmAdmin::cmdExportAll_Click() {
         if (!goUtil || !IsLoaded() || !LoggedOnUserIsAdmin(true)) {
             return;
         }
-        const QString folder = goUtil->program().appPath;
+        const QString folder = goUtil->program().FilesFolder();
         if (MyMsgBox(kSureLead + kCrLf + kCrLf +
                          QStringLiteral("ALL USERS and their corresponding Password Accounts") +
                          kCrLf +
@@ -124,6 +124,7 @@ void frmAdmin::cmdExportAll_Click() {
 bool frmAdmin::ExportAll(const QString& psFilePath, bool pbReplace) {
     try {
         const QString exe = CurrentExeName();
+        goUtil->program().MakeFilesFolder();
         platform::RegistryExport::Write(goUtil->store(), exe, settingsKeyPath(exe), psFilePath,
                                         pbReplace);
         return true;

@@ -51,8 +51,13 @@ void clsUtil::utErrorLog(const AppError& poErr, const QString& psAppName,
                                QStringLiteral("<<<<<<<<<<  END WIN OS INFO  >>>>>>>>>>") + kCrLf;
 
         const FileSystemObject& fso = requireFso(FSO());
-        const QString folder = program_.appPath + QStringLiteral("/ErrorLog");
+        const QString folder = program_.FilesFolder() + QStringLiteral("/ErrorLog");
         if (!utFileExists(folder, true)) {
+            try {
+                program_.MakeFilesFolder();
+            } catch (const AppError&) {
+                // Shows up when the file cannot be written in it.
+            }
             try {
                 fso.createFolder(folder, 0700);
             } catch (const AppError&) {

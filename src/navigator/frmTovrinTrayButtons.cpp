@@ -140,7 +140,7 @@ void frmTovrinTray::ShowTxtDataInTempFile(const QString& psData) {
 
 void frmTovrinTray::mnuAboutApplication_Click() {
     loggedReport(ClassName(), "Private Sub mnuAboutApplication_Click", [&] {
-        const QString folder = goUtil->program().appPath;
+        const QString folder = goUtil->program().HelpFolder();
         const QString name =
             goUtil->gsAppEXEName() + QStringLiteral("_HelpFile") +
             (folder.startsWith(QLatin1Char('C')) ? QStringLiteral(".chm") : QStringLiteral(".zip"));

@@ -45,6 +45,10 @@ QString ArkeloHome::configDir() const {
     return root() + QStringLiteral("/config");
 }
 
+QString ArkeloHome::dataDir() const {
+    return root() + QStringLiteral("/data");
+}
+
 QString ArkeloHome::runtimeDir() const {
     return root() + QStringLiteral("/runtime");
 }
@@ -62,6 +66,7 @@ QProcessEnvironment ArkeloHome::environment() const {
     env.insert(QStringLiteral("ARKELO_STORE"), storePath());
     env.insert(QStringLiteral("ARKELO_MACHINE_STORE"), machineStorePath());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataDir());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
     env.insert(QStringLiteral("TMPDIR"), tempDir());
     return env;

@@ -31,6 +31,7 @@ public:
     QString storePath() const;         // ARKELO_STORE
     QString machineStorePath() const;  // ARKELO_MACHINE_STORE
     QString configDir() const;         // XDG_CONFIG_HOME
+    QString dataDir() const;           // XDG_DATA_HOME, made by the program when it needs it
     QString runtimeDir() const;        // XDG_RUNTIME_DIR, private
     QString tempDir() const;           // TMPDIR
     QString workDir() const;           // the working folder

@@ -8,7 +8,7 @@
 #include "core/modUtil.h"
 #include "platform/store/SettingsStore.h"
 
-AdminTest::AdminTest()
+AdminTest::AdminTest(bool pbInstalled)
     : responder([this](const platform::MessageBoxRequest& request) {
           boxes.push_back(request);
           if (answers.empty()) {
@@ -21,6 +21,9 @@ AdminTest::AdminTest()
     ProgramInfo program;
     program.exeName = kAdminApp;
     program.appPath = appDir.path();
+    if (pbInstalled) {
+        program.filesPath = dataHome.path() + QStringLiteral("/arkelo");
+    }
     goUtil = std::make_shared<clsUtil>(*temp.store, program, nullptr,
                                        std::make_unique<RecordingShell>(opened));
     goUtil->setGsAppEXEName(kAdminApp);

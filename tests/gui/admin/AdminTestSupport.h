@@ -48,7 +48,8 @@ private:
 // out) and the one "Administration Screen".
 class AdminTest : public ::testing::Test {
 protected:
-    AdminTest();
+    // An installed program writes its files into the user's data folder `dataHome`/arkelo.
+    explicit AdminTest(bool pbInstalled = false);
     ~AdminTest() override;
 
     // A listed user with names, a password, a preference, an account and a placement.
@@ -92,6 +93,7 @@ protected:
     QStringList opened;
     TempStore temp;
     QTemporaryDir appDir;
+    QTemporaryDir dataHome;
     std::unique_ptr<ScopedFakeTovrinTray> tray;
     std::vector<platform::MessageBoxRequest> boxes;
     std::deque<platform::MsgAnswer> answers;

@@ -23,6 +23,7 @@ const QString kExported = QStringLiteral("All Users and Password Accounts have b
 
 class AdminWholeStoreTest : public AdminTest {
 protected:
+    explicit AdminWholeStoreTest(bool pbInstalled = false) : AdminTest(pbInstalled) {}
     void SetUp() override {
         createUser(QStringLiteral("bea"), QStringLiteral("pw-bea"));
         temp.store->SaveSetting(kAdminApp, QStringLiteral("MSG"), QStringLiteral("NOTE"),
@@ -198,6 +199,25 @@ TEST_F(AdminWholeStoreTest, OnlyTheAdministratorDeletesOrExports) {
     EXPECT_EQ(storedData(), before);
     EXPECT_EQ(folderFiles(), QStringList());
     EXPECT_FALSE((*tray)->deleteAll);
+}
+
+class InstalledAdminWholeStoreTest : public AdminWholeStoreTest {
+protected:
+    InstalledAdminWholeStoreTest() : AdminWholeStoreTest(true) {}
+};
+
+TEST_F(InstalledAdminWholeStoreTest, AnInstalledProgramExportsIntoTheUsersDataFolder) {
+    const QString folder = dataHome.path() + QStringLiteral("/arkelo");
+    exportAs(QStringLiteral("all users"));
+    expectCompleteExport(folder + QStringLiteral("/all users.reg"));
+    // The question names the folder the file goes to, and that folder is opened.
+    EXPECT_TRUE(prompts().first().endsWith(QStringLiteral("\r\n") + folder))
+        << prompts().first().toStdString();
+    EXPECT_EQ(opened, QStringList{folder});
+    EXPECT_EQ(folderFiles(), QStringList());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700U);
 }
 
 }  // namespace
