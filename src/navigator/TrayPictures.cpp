@@ -10,16 +10,13 @@
 
 namespace {
 
-constexpr int kSize = 32;
+constexpr int kSize = TrayPictures::kUnits;
 
 // Where the spark sits in each frame: top, right, bottom, left of the padlock.
 constexpr std::array<QPointF, 4> kSparks = {QPointF(16, 4), QPointF(28, 16), QPointF(16, 28),
                                             QPointF(4, 16)};
 
-QPixmap padlock(const QColor& background) {
-    QPixmap picture(kSize, kSize);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
+void drawPadlock(QPainter& painter, const QColor& background) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(background);
@@ -36,7 +33,6 @@ QPixmap padlock(const QColor& background) {
     painter.setBrush(background);
     painter.drawEllipse(QRectF(14.5, 18, 3, 3));
     painter.drawRect(QRectF(15.3, 20, 1.4, 3.5));
-    return picture;
 }
 
 // A clipboard with a red tick on it, in the left `width` pixels of the picture.
@@ -66,14 +62,18 @@ QPixmap blank() {
 namespace TrayPictures {
 
 QPixmap Frame(int frame) {
-    QPixmap picture = padlock(QColor(0x1f, 0x4e, 0x79));
+    QPixmap picture = blank();
     QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
+    DrawFrame(painter, frame);
+    return picture;
+}
+
+void DrawFrame(QPainter& painter, int frame) {
+    drawPadlock(painter, QColor(0x1f, 0x4e, 0x79));
     painter.setPen(QPen(QColor(0x1f, 0x4e, 0x79), 1));
     painter.setBrush(QColor(0xff, 0xc8, 0x1e));
     const QPointF spark = kSparks.at(static_cast<size_t>(((frame - 1) % 4 + 4) % 4));
     painter.drawEllipse(spark, 3.5, 3.5);
-    return picture;
 }
 
 QPixmap ClipboardWarning() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainter>
 #include <QPixmap>
 
 // The pictures of the notification-area icon and the clipboard buttons, drawn rather than shipped:
@@ -8,8 +9,14 @@
 // a small grey machine, the button that generates a password.
 namespace TrayPictures {
 
+// The pictures are drawn in a square of this many units a side.
+constexpr int kUnits = 32;
+
 // Frame 1 to 4 of the animation; frame 1 is the icon at rest.
 QPixmap Frame(int frame);
+// Draws that frame with `painter`, in a square of kUnits units from its origin; the program's
+// icon files are drawn from frame 1 at every size.
+void DrawFrame(QPainter& painter, int frame);
 QPixmap ClipboardWarning();
 QPixmap PasswordGenerator();
 
