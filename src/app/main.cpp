@@ -1,9 +1,18 @@
 #include <QApplication>
 
+#include <cstdio>
+
 #include "app/modStartMain.h"
 #include "platform/ui/MessageBoxWindow.h"
+#include "platform/x11/DisplayCheck.h"
 
 int main(int argc, char* argv[]) {
+    // Qt would abort with a page about platform plugins instead.
+    const QString noDisplay = platform::X11DisplayProblem();
+    if (!noDisplay.isEmpty()) {
+        std::fprintf(stderr, "%s\n", noDisplay.toLocal8Bit().constData());
+        return 1;
+    }
     QApplication app(argc, argv);
     // The Navigator lives hidden; only the shutdown ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
