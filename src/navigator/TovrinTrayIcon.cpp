@@ -1,5 +1,7 @@
 #include "navigator/TovrinTrayIcon.h"
 
+#include "platform/ui/StatusNotifier.h"
+
 namespace {
 
 // The tray menu's entries by index; "-" is a separator.
@@ -22,10 +24,15 @@ constexpr qsizetype kTipLength = 63;
 }  // namespace
 
 std::optional<TovrinTrayIcon::Mouse> TovrinTrayIcon::MouseFor(
-    QSystemTrayIcon::ActivationReason reason) {
+    QSystemTrayIcon::ActivationReason reason, bool statusNotifier) {
     switch (reason) {
         case QSystemTrayIcon::DoubleClick:
             return Mouse::DoubleClick;
+        case QSystemTrayIcon::Trigger:
+            if (statusNotifier) {
+                return Mouse::DoubleClick;
+            }
+            return std::nullopt;
         case QSystemTrayIcon::Context:
             return Mouse::RightButtonUp;
         default:
@@ -60,13 +67,18 @@ TovrinTrayIcon::TovrinTrayIcon(const std::function<void(int)>& onPick,
     entries_.at(4).setEnabled(false);
     entries_.at(11).setCheckable(true);
     mPopUp_.setDefaultAction(&entries_.at(0));
-    // No context menu of the icon's own: the Navigator decides what the mouse opens.
-    QObject::connect(&icon_, &QSystemTrayIcon::activated,
-                     [onMouse](QSystemTrayIcon::ActivationReason reason) {
-                         if (const std::optional<Mouse> mouse = MouseFor(reason)) {
-                             onMouse(*mouse);
-                         }
-                     });
+    // The menu is the icon's own so that a desktop panel's tray gets it as a D-Bus menu
+    // (com.canonical.dbusmenu) to show and trigger; what the mouse opens is still the
+    // Navigator's decision.
+    icon_.setContextMenu(&mPopUp_);
+    QObject::connect(
+        &icon_, &QSystemTrayIcon::activated, [onMouse](QSystemTrayIcon::ActivationReason reason) {
+            const bool statusNotifier =
+                reason == QSystemTrayIcon::Trigger && platform::TrayIconIsStatusNotifierItem();
+            if (const std::optional<Mouse> mouse = MouseFor(reason, statusNotifier)) {
+                onMouse(*mouse);
+            }
+        });
 }
 
 bool TovrinTrayIcon::Available() {
@@ -88,7 +100,9 @@ void TovrinTrayIcon::Modify(const QIcon& icon) {
 }
 
 void TovrinTrayIcon::PopUp(const QPoint& where) {
-    mPopUp_.popup(where);
+    if (!mPopUp_.isVisible()) {
+        mPopUp_.popup(where);
+    }
 }
 
 void TovrinTrayIcon::SetLocked(bool pbLocked) {

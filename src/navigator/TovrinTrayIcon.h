@@ -20,8 +20,10 @@ public:
     enum class Mouse { DoubleClick, RightButtonUp };
     // The icon's activations by what they mean; nothing for those that mean nothing. The right
     // button is reported once per click (on its press by the X11 tray, when the host asks by
-    // the desktop's own tray protocol), which serves for its release.
-    static std::optional<Mouse> MouseFor(QSystemTrayIcon::ActivationReason reason);
+    // the desktop's own tray protocol), which serves for its release. A desktop panel's tray
+    // (`statusNotifier`) has no double-click: its click, "Activate", does the double-click's job.
+    static std::optional<Mouse> MouseFor(QSystemTrayIcon::ActivationReason reason,
+                                         bool statusNotifier);
     // The tip as the notification area holds it: at most 63 characters.
     static QString CutTip(const QString& tip);
 
@@ -36,7 +38,8 @@ public:
     void Remove();
     // Shows another picture in the notification area.
     void Modify(const QIcon& icon);
-    // Opens the tray menu at `where` with "Password A&ccounts" as its default entry.
+    // Opens the tray menu at `where` with "Password A&ccounts" as its default entry, unless the
+    // X11 tray has opened it already for the same click.
     void PopUp(const QPoint& where);
     // The tick mark of "&Locked".
     void SetLocked(bool pbLocked);

@@ -140,21 +140,27 @@ TEST(TrayPictures, FourFramesTheWarningAndTheGeneratorAreToldApart) {
     }
 }
 
-TEST(TrayIconMouse, OnlyTheDoubleClickAndTheRightButtonMeanAnything) {
+TEST(TrayIconMouse, OnlyTheDoubleClickTheRightButtonAndAPanelsActivateMeanAnything) {
     struct Case {
         QSystemTrayIcon::ActivationReason reason;
+        bool statusNotifier;
         std::optional<TovrinTrayIcon::Mouse> meaning;
     };
     const std::vector<Case> cases = {
-        {QSystemTrayIcon::DoubleClick, TovrinTrayIcon::Mouse::DoubleClick},
-        {QSystemTrayIcon::Context, TovrinTrayIcon::Mouse::RightButtonUp},
-        {QSystemTrayIcon::Trigger, std::nullopt},
-        {QSystemTrayIcon::MiddleClick, std::nullopt},
-        {QSystemTrayIcon::Unknown, std::nullopt},
+        {QSystemTrayIcon::DoubleClick, false, TovrinTrayIcon::Mouse::DoubleClick},
+        {QSystemTrayIcon::Context, false, TovrinTrayIcon::Mouse::RightButtonUp},
+        {QSystemTrayIcon::Trigger, false, std::nullopt},
+        {QSystemTrayIcon::MiddleClick, false, std::nullopt},
+        {QSystemTrayIcon::Unknown, false, std::nullopt},
+        // A desktop panel's "Activate" is the click that stands for the double-click.
+        {QSystemTrayIcon::Trigger, true, TovrinTrayIcon::Mouse::DoubleClick},
+        {QSystemTrayIcon::Context, true, TovrinTrayIcon::Mouse::RightButtonUp},
+        {QSystemTrayIcon::MiddleClick, true, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.reason));
-        EXPECT_EQ(TovrinTrayIcon::MouseFor(c.reason), c.meaning);
+        SCOPED_TRACE(c.statusNotifier);
+        EXPECT_EQ(TovrinTrayIcon::MouseFor(c.reason, c.statusNotifier), c.meaning);
     }
 }
 
