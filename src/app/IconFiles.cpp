@@ -6,6 +6,7 @@
 #include <QSvgGenerator>
 #include <QTextStream>
 
+#include <algorithm>
 #include <array>
 
 #include "navigator/TrayPictures.h"
@@ -57,12 +58,12 @@ int main(int argc, char** argv) {
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QString id = QString::fromLocal8Bit(argv[2]);
-    for (const int size : kSizes) {
-        if (!writePng(folder, id, size)) {
-            QTextStream(stderr) << "arkelo_icon_files: cannot write the " << size
-                                << " pixel icon into " << folder << "\n";
-            return 1;
-        }
+    const auto* failed = std::find_if(kSizes.begin(), kSizes.end(),
+                                      [&](int size) { return !writePng(folder, id, size); });
+    if (failed != kSizes.end()) {
+        QTextStream(stderr) << "arkelo_icon_files: cannot write the " << *failed
+                            << " pixel icon into " << folder << "\n";
+        return 1;
     }
     if (!writeSvg(folder, id)) {
         QTextStream(stderr) << "arkelo_icon_files: cannot write the scalable icon into " << folder

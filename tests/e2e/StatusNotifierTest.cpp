@@ -170,24 +170,14 @@ TEST_F(StatusNotifierE2E, TheItemExportsTheMenuAndActivateDoesTheDoubleClicksJob
     EXPECT_EQ(entries[11].toggleType, QStringLiteral("checkmark"));
     EXPECT_EQ(entries[11].toggleState, 0);
 
-    // A click on the icon shows the Navigator; "Hide All" from the menu hides it again.
+    // A click on the icon shows the Navigator, and the padlock animates meanwhile: the host
+    // sees other pictures than the one at rest. "Hide All" from the menu hides it again.
     EXPECT_EQ(desktop->find(kNavigator), 0);
-    // The padlock animates while the Navigator is being shown: the host sees other pictures.
-    const QString atRest = host(item, {QStringLiteral("icon")});
-    ASSERT_NE(atRest, QStringLiteral("none"));
-    call(item, QStringLiteral("Activate"), 10, 10);
-    QStringList pictures = {atRest};
-    ASSERT_TRUE(waitFor(
-        [&] {
-            const QString now = host(item, {QStringLiteral("icon")});
-            if (!pictures.contains(now)) {
-                pictures.append(now);
-            }
-            return desktop->find(kNavigator) != 0;
-        },
-        20000))
-        << "Activate did not show it";
-    EXPECT_GE(pictures.size(), 2) << "the icon did not change while the Navigator was shown";
+    ASSERT_NE(host(item, {QStringLiteral("icon")}), QStringLiteral("none"));
+    const int pictures =
+        host(item, {QStringLiteral("activate-watch"), QStringLiteral("3")}).toInt();
+    ASSERT_NE(desktop->waitForWindow(kNavigator, 20000), 0) << "Activate did not show it";
+    EXPECT_GE(pictures, 2) << "the icon did not change while the Navigator was shown";
     event(item, idOf(entries, QStringLiteral("Hide _All")));
     ASSERT_TRUE(desktop->waitForNoWindow(kNavigator, 20000)) << "\"Hide All\" did nothing";
 
