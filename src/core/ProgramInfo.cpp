@@ -49,7 +49,7 @@ void ProgramInfo::MakeFilesFolder() const {
     for (const QString& folder : missing) {
         fso.createFolder(folder, 0700);
     }
-    fso.ensurePrivateFolder(filesPath);
+    fso.ensurePrivateFolder(filesPath, QStringLiteral("data folder"));
 }
 
 ProgramInfo ProgramInfo::current() {
