@@ -15,11 +15,15 @@
 #include "core/ErrorShapes.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
+#include "platform/posix/SecureClear.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/SharedSnapshot.h"
 
 namespace accounts {
 namespace {
+
+// An account's plain text, wiped when it goes; nothing where it does not decipher.
+using PlainText = std::optional<platform::SecretText>;
 
 // Deciphering an account value takes a few microseconds: hand the values over a few at a time.
 constexpr std::size_t kValuesPerJob = 8;
@@ -66,7 +70,7 @@ struct ValueJob {
 // What the threads make of each value: its plain text ("" for an empty one), or nothing where
 // it does not decipher, with its stored text for the error that deciphering it raises.
 struct ValueResult {
-    std::vector<std::optional<QString>> texts;
+    std::vector<PlainText> texts;
     std::vector<QString> failed;
     std::vector<Worked> worked;
 };
@@ -80,8 +84,15 @@ QString asGetCryptSetting(const clsUtil& util, Body&& body) {
     });
 }
 
-std::optional<QString> accountValue(const QString& storedValue, qint32 seed) {
-    return storedValue.isEmpty() ? std::optional(QString()) : tryDecipher(storedValue, seed);
+PlainText accountValue(const QString& storedValue, qint32 seed) {
+    if (storedValue.isEmpty()) {
+        return platform::SecretText();
+    }
+    std::optional<QString> text = tryDecipher(storedValue, seed);
+    if (!text) {
+        return std::nullopt;
+    }
+    return platform::SecretText(std::move(*text));
 }
 
 // The plain names that a stored name of an account could equal. Plain names are short and
@@ -152,13 +163,12 @@ struct AccountRun {
 // nothing where it does not decipher (with its stored text, for the error).
 struct RunResult {
     std::vector<std::size_t> entries;
-    std::vector<std::optional<QString>> texts;
+    std::vector<PlainText> texts;
     std::vector<QString> failed;
     std::vector<Worked> worked;
 };
 
-using HandOver =
-    std::function<void(std::size_t, const std::optional<QString>&, const QString&, Worked&)>;
+using HandOver = std::function<void(std::size_t, const PlainText&, const QString&, Worked&)>;
 
 // Each thread reads its runs of values on a connection of its own, all in the one state the
 // names came from, deciphers them, and the results are handed over in listing order.
@@ -195,8 +205,9 @@ void readValuesShared(const platform::SharedSnapshot& snapshot, const SectionNam
                         const QString stored = value.text();
                         const std::size_t at = result.texts.size();
                         result.texts.push_back(accountValue(stored, seed));
-                        if (const std::optional<QString>& text = result.texts.back()) {
-                            workOn(makeWork, state, *text, names.plain[entry], result.worked[at]);
+                        if (const PlainText& text = result.texts.back()) {
+                            workOn(makeWork, state, text->text(), names.plain[entry],
+                                   result.worked[at]);
                         } else {
                             result.failed[at] = stored;
                         }
@@ -250,10 +261,10 @@ void readValuesHere(const SectionRows& rows, const SectionNames& names,
             for (std::size_t k = 0; k < job.values.size(); ++k) {
                 const QString stored = job.values[k].text();
                 result.texts.push_back(accountValue(stored, seed));
-                if (const std::optional<QString>& text = result.texts.back()) {
+                if (const PlainText& text = result.texts.back()) {
                     // An account whose answer is another entry's value is not read here.
                     if (places[job.entries[k]] == job.entries[k]) {
-                        workOn(makeWork, state, *text, names.plain[job.entries[k]],
+                        workOn(makeWork, state, text->text(), names.plain[job.entries[k]],
                                result.worked[k]);
                     }
                 } else {
@@ -291,9 +302,13 @@ void readValuesHere(const SectionRows& rows, const SectionNames& names,
     work.finish();
 }
 
+// An account entry with what its work gave and its entry number.
+using NumberedVisit = std::function<void(const QString& accountText, const QString& keyName,
+                                         std::any& made, qint64 entryId)>;
+
 // Reads the section in one state of the store, whatever another process writes meanwhile.
 void readSection(clsUtil& util, const SectionRows& rows, const platform::SharedSnapshot& snapshot,
-                 qint32 seed, const AccountWorkSetUp& setUp, const WorkedAccountVisit& visit) {
+                 qint32 seed, const AccountWorkSetUp& setUp, const NumberedVisit& visit) {
     SectionNames names = listSectionNames(rows);
     decipherSectionNames(util, names, seed);
     // An answer can hang on any later name: the names are all known before any value is read.
@@ -305,24 +320,25 @@ void readSection(clsUtil& util, const SectionRows& rows, const platform::SharedS
         makeWork = setUp();
     }
 
-    const auto handOver = [&](std::size_t i, const std::optional<QString>& ownText,
-                              const QString& failedValue, Worked& worked) {
+    const auto handOver = [&](std::size_t i, const PlainText& ownText, const QString& failedValue,
+                              Worked& worked) {
         if (places[i] == i && ownText) {
             if (worked.error) {
                 std::rethrow_exception(worked.error);
             }
-            visit(*ownText, names.plain[i], worked.made);
+            visit(ownText->text(), names.plain[i], worked.made, names.ids[i]);
             return;
         }
         // Read on this thread, so not worked on.
         QString text;
+        const platform::SecureClearOnExit wipeText(text);
         if (places[i] == i) {
             text = asGetCryptSetting(util, [&] { return util.Decode(failedValue); });
         } else if (places[i]) {
             text = textOfOtherEntry(util, rows, names, *places[i]);
         }
         std::any none;
-        visit(text, names.plain[i], none);
+        visit(text, names.plain[i], none, names.ids[i]);
     };
 
     if (names.plain.empty()) {
@@ -346,17 +362,9 @@ bool sectionIsEmpty(const SectionRows& rows) {
     return empty;
 }
 
-}  // namespace
-
-void ReadAccountSection(clsUtil& util, const QString& section, const AccountVisit& visit) {
-    ReadAccountSection(util, section, AccountWorkSetUp(),
-                       [&visit](const QString& accountText, const QString& keyName, std::any&) {
-                           visit(accountText, keyName);
-                       });
-}
-
-void ReadAccountSection(clsUtil& util, const QString& section, const AccountWorkSetUp& setUp,
-                        const WorkedAccountVisit& visit) {
+// Every reading comes here.
+void readAccounts(clsUtil& util, const QString& section, const AccountWorkSetUp& setUp,
+                  const NumberedVisit& visit) {
     util.setMySeed(modUtil::TickSeed(util));
     const SectionRows rows(util.store(), util.program().exeName, section);
     if (sectionIsEmpty(rows)) {
@@ -377,6 +385,32 @@ void ReadAccountSection(clsUtil& util, const QString& section, const AccountWork
         throw;
     }
     snapshot.commit();
+}
+
+}  // namespace
+
+void ReadAccountSection(clsUtil& util, const QString& section, const AccountVisit& visit) {
+    readAccounts(util, section, AccountWorkSetUp(),
+                 [&visit](const QString& accountText, const QString& keyName, std::any&, qint64) {
+                     visit(accountText, keyName);
+                 });
+}
+
+void ReadAccountEntries(clsUtil& util, const QString& section, const AccountEntryVisit& visit) {
+    readAccounts(util, section, AccountWorkSetUp(),
+                 [&visit](const QString& accountText, const QString& keyName, std::any&,
+                          qint64 entryId) { visit(accountText, keyName, entryId); });
+}
+
+void ReadAccountSection(clsUtil& util, const QString& section, const AccountWorkSetUp& setUp,
+                        const WorkedAccountVisit& visit) {
+    readAccounts(util, section, setUp,
+                 [&visit](const QString& accountText, const QString& keyName, std::any& made,
+                          qint64) { visit(accountText, keyName, made); });
+}
+
+StoredAccount StoredAccountAt(const clsUtil& util, qint64 entryId) {
+    return {util.store().GetKey(entryId), util.store().GetValue(entryId)};
 }
 
 }  // namespace accounts

@@ -5,6 +5,8 @@
 #include <any>
 #include <functional>
 
+#include "accounts/StoredAccount.h"
+
 class clsUtil;
 
 namespace accounts {
@@ -24,6 +26,15 @@ using AccountVisit = std::function<void(const QString& accountText, const QStrin
 // at a time. `visit` runs inside that snapshot (a read transaction of the store). Sets `MySeed` so
 // that the installation seed is used.
 void ReadAccountSection(clsUtil& util, const QString& section, const AccountVisit& visit);
+
+// An account entry as AccountVisit takes it, with its number in the store, by which its stored
+// form can be had (StoredEntryAt) while the visit runs.
+using AccountEntryVisit =
+    std::function<void(const QString& accountText, const QString& keyName, qint64 entryId)>;
+void ReadAccountEntries(clsUtil& util, const QString& section, const AccountEntryVisit& visit);
+
+// The entry numbered `entryId` as it is stored, read in the snapshot of a reading's visit.
+StoredAccount StoredAccountAt(const clsUtil& util, qint64 entryId);
 
 // Work on one account that needs nothing of the calling thread, done on the thread that
 // deciphered its text; what it gives is handed to the visit with the account.

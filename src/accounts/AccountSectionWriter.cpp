@@ -58,15 +58,15 @@ bool isDigits(const QString& key) {
 }
 
 // Accounts whose keys are distinct numbers, as the screen's keys are: each one lasts.
-bool distinctNumbers(const std::vector<AccountToSave>& accounts) {
+bool distinctNumbers(const std::vector<QString>& keys) {
     QSet<QStringView> seen;
-    seen.reserve(qsizetype(accounts.size()));
-    for (const AccountToSave& account : accounts) {
-        if (!isDigits(account.key)) {
+    seen.reserve(qsizetype(keys.size()));
+    for (const QString& key : keys) {
+        if (!isDigits(key)) {
             return false;
         }
         const qsizetype before = seen.size();
-        seen.insert(account.key);
+        seen.insert(key);
         if (seen.size() == before) {
             return false;
         }
@@ -76,16 +76,16 @@ bool distinctNumbers(const std::vector<AccountToSave>& accounts) {
 
 // The accounts that saving them one after the other leaves, in the order they end up in: each
 // save replaces the first entry whose plain name equals its key.
-std::vector<std::size_t> lastingAccounts(const std::vector<AccountToSave>& accounts) {
-    if (distinctNumbers(accounts)) {
-        std::vector<std::size_t> every(accounts.size());
+std::vector<std::size_t> lastingAccounts(const std::vector<QString>& keys) {
+    if (distinctNumbers(keys)) {
+        std::vector<std::size_t> every(keys.size());
         std::iota(every.begin(), every.end(), std::size_t{0});
         return every;
     }
     CaselessNames written;
-    std::vector<bool> lasts(accounts.size(), false);
-    for (std::size_t r = 0; r < accounts.size(); ++r) {
-        const QString key = AccountKeyName(accounts[r].key);
+    std::vector<bool> lasts(keys.size(), false);
+    for (std::size_t r = 0; r < keys.size(); ++r) {
+        const QString key = AccountKeyName(keys[r]);
         if (const auto replaced = written.takeFirst(key)) {
             lasts[std::size_t(*replaced)] = false;
         }
@@ -93,7 +93,7 @@ std::vector<std::size_t> lastingAccounts(const std::vector<AccountToSave>& accou
         written.add(plainNameStoredFor(key), qsizetype(r));
     }
     std::vector<std::size_t> order;
-    for (std::size_t r = 0; r < accounts.size(); ++r) {
+    for (std::size_t r = 0; r < keys.size(); ++r) {
         if (lasts[r]) {
             order.push_back(r);
         }
@@ -101,10 +101,34 @@ std::vector<std::size_t> lastingAccounts(const std::vector<AccountToSave>& accou
     return order;
 }
 
+// Texts already made, handed over as they are.
+class MadeTexts final : public AccountTexts {
+public:
+    explicit MadeTexts(const std::vector<AccountToSave>& accounts) : accounts_(accounts) {}
+    [[nodiscard]] std::size_t size() const override { return accounts_.size(); }
+    [[nodiscard]] QString key(std::size_t i) const override { return accounts_[i].key; }
+    [[nodiscard]] std::optional<platform::SecretText> text(std::size_t i) const override {
+        return platform::SecretText(accounts_[i].text);
+    }
+    platform::SecretText textHere(std::size_t i) override {
+        return platform::SecretText(accounts_[i].text);
+    }
+
+private:
+    const std::vector<AccountToSave>& accounts_;
+};
+
 }  // namespace
 
 void ReplaceAllAccounts(clsUtil& util, const QString& section,
-                        const std::vector<AccountToSave>& accounts) {
+                        const std::vector<AccountToSave>& accounts,
+                        const std::vector<StoredAccount>& kept) {
+    MadeTexts texts(accounts);
+    ReplaceAllAccounts(util, section, texts, kept);
+}
+
+void ReplaceAllAccounts(clsUtil& util, const QString& section, AccountTexts& accounts,
+                        const std::vector<StoredAccount>& kept) {
     util.setMySeed(modUtil::TickSeed(util));
     SectionRows rows(util.store(), util.program().exeName, section);
     platform::SettingsStore::Transaction tx(util.store());
@@ -168,24 +192,30 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
             removeOldRuns(oldRuns.size());
         }
     };
-    const std::vector<std::size_t> lasting = lastingAccounts(accounts);
+    std::vector<QString> keys;
+    keys.reserve(accounts.size());
+    for (std::size_t r = 0; r < accounts.size(); ++r) {
+        keys.push_back(accounts.key(r));
+    }
+    const std::vector<std::size_t> lasting = lastingAccounts(keys);
     std::size_t written = 0;
 
     qint32 seed = 0;
     asSaveCryptSetting(util, [&] { seed = util.EncodeSeed(); });
     OrderedWork<SaveJob, SaveResult, SecureRandomSource> work(
-        [&accounts, seed](const SaveJob& job, SecureRandomSource& random) {
+        [&accounts, &keys, seed](const SaveJob& job, SecureRandomSource& random) {
             SaveResult result;
             result.accounts.reserve(job.accounts.size());
             for (const std::size_t r : job.accounts) {
-                const AccountToSave& account = accounts[r];
                 std::optional<platform::SettingsStore::PreparedEntry>& out =
                     result.accounts.emplace_back();
                 try {
-                    out = platform::SettingsStore::PrepareEntry(
-                        TextCipher::Encipher(modUtil::PaddedKeyName(AccountKeyName(account.key)),
-                                             seed, random),
-                        TextCipher::Encipher(account.text, seed, random));
+                    if (const std::optional<platform::SecretText> text = accounts.text(r)) {
+                        out = platform::SettingsStore::PrepareEntry(
+                            TextCipher::Encipher(modUtil::PaddedKeyName(AccountKeyName(keys[r])),
+                                                 seed, random),
+                            TextCipher::Encipher(text->text(), seed, random));
+                    }
                 } catch (const std::exception&) {
                     out.reset();
                 }
@@ -199,16 +229,19 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
                 removeOldRuns((written * oldRuns.size() + lasting.size() - 1) / lasting.size());
             }
             for (std::size_t k = 0; k < job.accounts.size(); ++k) {
-                const AccountToSave& account = accounts[job.accounts[k]];
+                const std::size_t r = job.accounts[k];
                 std::optional<platform::SettingsStore::PreparedEntry>& out = result.accounts[k];
-                asSaveCryptSetting(util, [&] {
-                    if (!out) {
-                        // Enciphered through `util` for the error it raises.
+                if (!out) {
+                    // Made and enciphered through `util` for the error it raises, the text's
+                    // own (a password that does not decipher) as it is.
+                    platform::SecretText text = accounts.textHere(r);
+                    asSaveCryptSetting(util, [&] {
                         const QString name =
-                            util.Encode(modUtil::PaddedKeyName(AccountKeyName(account.key)));
-                        QString text = account.text;
-                        out = platform::SettingsStore::PrepareEntry(name, util.Encode(text));
-                    }
+                            util.Encode(modUtil::PaddedKeyName(AccountKeyName(keys[r])));
+                        out = platform::SettingsStore::PrepareEntry(name, util.Encode(text.text()));
+                    });
+                }
+                asSaveCryptSetting(util, [&] {
                     if (sectionId == 0) {
                         sectionId = rows.ensureSection();
                     }
@@ -236,6 +269,29 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section,
         work.submit(std::move(batch));
     }
     work.finish();
+    for (const StoredAccount& entry : kept) {
+        asSaveCryptSetting(util, [&] {
+            const platform::SettingsStore::PreparedEntry out =
+                platform::SettingsStore::PrepareEntry(entry.storedName, entry.storedValue);
+            if (sectionId == 0) {
+                sectionId = rows.ensureSection();
+            }
+            if (inPlace && reused < oldIds.size() && rows.replace(sectionId, oldIds[reused], out)) {
+                ++reused;
+                return;
+            }
+            if (rows.add(sectionId, out)) {
+                return;
+            }
+            // Its own old entry, not yet removed, holds the name.
+            removeEveryOld();
+            if (!rows.add(sectionId, out)) {
+                throw AppError(ErrNum::InvalidProcedureCall, QStringLiteral("ReplaceAllAccounts"),
+                               QStringLiteral("An account entry kept as it was stored has the "
+                                              "stored name of an entry written before it."));
+            }
+        });
+    }
     removeEveryOld();
     tx.commit();
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/error/AppError.h"
+#include "platform/posix/SecureClear.h"
 
 namespace accounts {
 namespace {
@@ -54,13 +55,17 @@ bool isBlank(const QString& value) {
 // In one pass over the values: a save writes every account at once.
 QString AccountText(const PassAcct& account) {
     qsizetype length = 0;
+    qsizetype lineBreaks = 0;
     for (const AccountFieldForm& form : kAccountFields) {
+        const QString& value = account.*form.member;
         length += kFieldSeparator.size() + qsizetype(qstrlen(form.prefix)) + account.Key.size() +
-                  (account.*form.member).size();
+                  value.size();
+        lineBreaks += value.count(QLatin1Char('\n')) + 8 * account.Key.count(QLatin1Char('\n'));
     }
     QString text;
-    // With room for the usual line break of the notes.
-    text.reserve(length + kLineBreakMarker.size());
+    // Room for every line break written as its marker: a text that grew would leave its plain
+    // copy behind, unwiped.
+    text.reserve(length + lineBreaks * kLineBreakMarker.size());
     for (std::size_t i = 0; i < kAccountFields.size(); ++i) {
         const AccountFieldForm& form = kAccountFields.at(i);
         if (i > 0) {
@@ -94,6 +99,8 @@ std::optional<PassAcct> ParseAccountText(const QString& accountText, const QStri
             QStringLiteral("the account name \"%1\" holds no key delimiter").arg(keyName));
     }
     PassAcct account;
+    // The password stays in the text until it is enciphered: no plain copy of it is made.
+    QStringView password;
     // Read in place: the tree reads accounts by the ten thousand.
     const QStringTokenizer fields = QStringView(accountText).tokenize(kReadFieldSeparator);
     qsizetype i = 0;
@@ -114,14 +121,21 @@ std::optional<PassAcct> ParseAccountText(const QString& accountText, const QStri
         }
         const qsizetype start = at + delimiter.size();
         const qsizetype end = field.indexOf(delimiter, start);
-        account.*member = field.mid(start, end < 0 ? -1 : end - start).toString();
+        const QStringView value = field.mid(start, end < 0 ? -1 : end - start);
+        if (member == &PassAcct::Password) {
+            password = value;
+        } else {
+            account.*member = value.toString();
+        }
     }
     if (account.Key.isEmpty()) {
         account.Key = keyName.mid(kAccountKeyPrefix.size());
     }
     account.Notes.replace(kLineBreakMarker, kCrLf);
-    if (!account.Password.isEmpty()) {
-        account.Password = encipherPassword(account.Password);
+    if (!password.isEmpty()) {
+        QString plain = password.toString();
+        const platform::SecureClearOnExit wipe(plain);
+        account.Password = encipherPassword(plain);
     }
     return account;
 }

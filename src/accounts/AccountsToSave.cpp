@@ -1,10 +1,8 @@
 #include "accounts/AccountsToSave.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "accounts/AccountText.h"
-#include "accounts/OrderedWork.h"
 #include "accounts/PassAcct.h"
 #include "accounts/PasswordCipher.h"
 #include "accounts/SectionNames.h"
@@ -15,64 +13,48 @@ namespace accounts {
 namespace {
 
 constexpr qsizetype kPasswordColumn = 4;
-// Deciphering a password and writing an account's text take a few microseconds.
-constexpr std::size_t kRowsPerJob = 64;
 
-struct RowsJob {
-    std::size_t first;
-    std::size_t end;
-};
-
-// Each row's text, or nothing where its password did not decipher.
-struct RowsResult {
-    std::vector<std::optional<QString>> texts;
-};
-
-QString textOf(const QStringList& row, const QString& password) {
-    return AccountText({row.value(0), row.value(1), row.value(2), row.value(3), password,
-                        row.value(5), row.value(6), row.value(7)});
+// The row's text with `password`, which is wiped.
+platform::SecretText textOf(const QStringList& row, QString& password) {
+    PassAcct account{row.value(0),        row.value(1), row.value(2), row.value(3),
+                     std::move(password), row.value(5), row.value(6), row.value(7)};
+    platform::SecretText text(AccountText(account));
+    platform::SecureClear(account.Password);
+    return text;
 }
 
 }  // namespace
 
-std::vector<AccountToSave> AccountsOfRows(clsUtil& util, const std::vector<QStringList>& rows) {
-    std::vector<AccountToSave> accounts;
-    accounts.reserve(rows.size());
-    qint32 seed = 0;
+RowTexts::RowTexts(clsUtil& util, const std::vector<QStringList>& rows) : util_(util), rows_(rows) {
     if (std::any_of(rows.begin(), rows.end(),
                     [](const QStringList& row) { return !row.value(kPasswordColumn).isEmpty(); })) {
         util.setMySeed(modUtil::TickSeed(util));
-        seed = util.DecodeSeed();
+        seed_ = util.DecodeSeed();
     }
-    OrderedWork<RowsJob, RowsResult> work(
-        [&rows, seed](const RowsJob& job, std::monostate&) {
-            RowsResult result;
-            result.texts.reserve(job.end - job.first);
-            for (std::size_t r = job.first; r < job.end; ++r) {
-                const QString& enciphered = rows[r].value(kPasswordColumn);
-                const std::optional<QString> password =
-                    enciphered.isEmpty() ? std::optional(QString()) : tryDecipher(enciphered, seed);
-                result.texts.push_back(password ? std::optional(textOf(rows[r], *password))
-                                                : std::nullopt);
-            }
-            return result;
-        },
-        [&](const RowsJob& job, RowsResult& result) {
-            for (std::size_t r = job.first; r < job.end; ++r) {
-                std::optional<QString>& text = result.texts[r - job.first];
-                if (!text) {
-                    // Deciphered again through `util` for the error it raises.
-                    text = textOf(rows[r], DecipherPassword(util, rows[r].value(kPasswordColumn)));
-                }
-                accounts.push_back({rows[r].value(0), std::move(*text)});
-            }
-            return true;
-        });
-    for (std::size_t first = 0; first < rows.size(); first += kRowsPerJob) {
-        work.submit({first, std::min(first + kRowsPerJob, rows.size())});
+}
+
+QString RowTexts::key(std::size_t i) const {
+    return rows_[i].value(0);
+}
+
+std::optional<platform::SecretText> RowTexts::text(std::size_t i) const {
+    const QStringList& row = rows_[i];
+    const QString& enciphered = row.value(kPasswordColumn);
+    if (enciphered.isEmpty()) {
+        QString none;
+        return textOf(row, none);
     }
-    work.finish();
-    return accounts;
+    std::optional<QString> password = tryDecipher(enciphered, seed_);
+    if (!password) {
+        return std::nullopt;
+    }
+    return textOf(row, *password);
+}
+
+platform::SecretText RowTexts::textHere(std::size_t i) {
+    const QStringList& row = rows_[i];
+    QString password = DecipherPassword(util_, row.value(kPasswordColumn));
+    return textOf(row, password);
 }
 
 }  // namespace accounts

@@ -8,6 +8,7 @@
 #include "core/TextBlanks.h"
 #include "core/TovrinTraySession.h"
 #include "core/clsUtil.h"
+#include "platform/posix/SecureClear.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -148,7 +149,7 @@ void frmPassAccounts::Form_Load() {
     mbChanged = false;
     mbUnloadPending = false;
     mlMode = 0;
-    msOldPassword.clear();
+    platform::SecureClear(msOldPassword);
     itmX_ = {};
     unshown_.clear();
     loggedReport(ClassName(), "Private Sub Form_Load", [this] {
@@ -210,7 +211,7 @@ void frmPassAccounts::Form_Unload() {
         // What the list held goes with the window.
         itmX_ = {};
         unshown_.clear();
-        msOldPassword.clear();
+        platform::SecureClear(msOldPassword);
         if (NavigatorComesBack(mbIAmModal)) {
             goTovrinTray->SetMinInactive(0);
             goTovrinTray->ShowMe(false, true);

@@ -74,10 +74,11 @@ protected:
 
 private:
     class TextBoxEvents;
-    // An account the load could not show, written back as it was read.
+    // An entry the load could not show (its cut key name, plain, and its stored form), written
+    // back as it is stored.
     struct UnshownAccount {
         QString keyName;
-        QString text;
+        accounts::StoredAccount stored;
     };
 
     void connectControls(frmPassAccountsWindow& window);
@@ -109,7 +110,7 @@ private:
 
     // The store (frmPassAccountsStore.cpp).
     void AddPAItemToLvw(accounts::AccountLoad& load, const QString& psAccountText,
-                        const QString& psKeyName);
+                        const QString& psKeyName, qint64 entryId);
     void addRow(const accounts::PassAcct& account);
     [[nodiscard]] bool keyTaken(const QString& key) const;
 

@@ -13,6 +13,7 @@
 #include "core/TextBlanks.h"
 #include "core/TovrinTraySession.h"
 #include "core/clsUtil.h"
+#include "platform/posix/SecureClear.h"
 #include "platform/x11/SystemClipboard.h"
 
 namespace {
@@ -72,9 +73,13 @@ void frmPassAccounts::EnablePassAcct(bool pbEnable, const QString& psCaption, bo
         }
         if (!pbEnable && !pbEditorOnly) {
             for (QLineEdit* box : {&w.txtName, &w.txtURL, &w.txtUserName, &w.txtPassword}) {
+                // Held while the box lets go of it, so that the last owner wipes it.
+                QString was = box->text();
                 box->clear();
+                platform::SecureClear(was);
             }
             w.txtNotes.clear();
+            w.ResetLimits();
         }
         if (pbEditorOnly) {
             return;
@@ -108,6 +113,8 @@ void frmPassAccounts::AddPassAcct() {
             return;
         }
         mlMode = kAdding;
+        // A new account has the editor's limits, whatever an edit before showed.
+        ui()->ResetLimits();
         EnablePassAcct(true, QStringLiteral("Manage Password Account(Add Account)"));
         resetIdle();
     });
@@ -126,13 +133,14 @@ void frmPassAccounts::EditPassAcct() {
         }
         mlMode = kEditing;
         EnablePassAcct(true, QStringLiteral("Manage Password Account(Edit Account)"));
-        window->txtName.setText(itmX_.SubItem(1));
-        window->txtURL.setText(itmX_.SubItem(2));
-        window->SetNotesText(itmX_.SubItem(5));
-        window->txtUserName.setText(itmX_.SubItem(3));
+        // Stored values longer than the boxes allow are shown, and saved, whole.
+        window->ShowWhole(window->txtName, itmX_.SubItem(1));
+        window->ShowWhole(window->txtURL, itmX_.SubItem(2));
+        window->ShowNotesWhole(itmX_.SubItem(5));
+        window->ShowWhole(window->txtUserName, itmX_.SubItem(3));
         // An account stored without a password has "" here, which is not deciphered.
         const QString password = accounts::DecipherPassword(*goUtil, itmX_.SubItem(4));
-        window->txtPassword.setText(password);
+        window->ShowWhole(window->txtPassword, password);
         msOldPassword = password;
         itmX_.EnsureVisible();
         resetIdle();
@@ -145,8 +153,10 @@ void frmPassAccounts::ChangePassword(qint32 plPassLen) {
         if (window == nullptr || !goTovrinTray) {
             return;
         }
+        QString was = window->txtPassword.text();
         window->txtPassword.setText(
             goTovrinTray->GetAndShowChangePassword(plPassLen, msOldPassword));
+        platform::SecureClear(was);
     });
 }
 
@@ -158,6 +168,7 @@ void frmPassAccounts::SaveAccount() {
         }
         const QDateTime now = QDateTime::currentDateTime();
         accounts::PassAcct account;
+        const platform::SecureClearOnExit wipePassword(account.Password);
         if (mlMode == kAdding) {
             // Two accounts added within one second: the later one takes the next free second.
             account.Key =
@@ -203,7 +214,7 @@ void frmPassAccounts::SaveAccount() {
                            QStringLiteral("Undefined Mode! Can not save!"));
         }
         EnablePassAcct(false);
-        msOldPassword.clear();
+        platform::SecureClear(msOldPassword);
         mlMode = 0;
         mbChanged = true;
         resetIdle();
@@ -277,7 +288,7 @@ void frmPassAccounts::CloseAccount() {
         EnablePassAcct(false);
         SetItmXSelected({});
         mlMode = 0;
-        msOldPassword.clear();
+        platform::SecureClear(msOldPassword);
         resetIdle();
     });
 }

@@ -13,7 +13,6 @@
 #include "core/clsUtil.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -33,10 +32,11 @@ void frmPassAccounts::GetAllAccounts() {
             return;
         }
         accounts::AccountLoad load(accounts::PasswordEncipherer(*goUtil));
-        accounts::ReadAccountSection(*goUtil, securitySection(),
-                                     [&](const QString& accountText, const QString& keyName) {
-                                         AddPAItemToLvw(load, accountText, keyName);
-                                     });
+        accounts::ReadAccountEntries(
+            *goUtil, securitySection(),
+            [&](const QString& accountText, const QString& keyName, qint64 entryId) {
+                AddPAItemToLvw(load, accountText, keyName, entryId);
+            });
     } catch (const AppError& e) {
         CorruptData::ReportLoadError(*goTovrinTray, CurrentExeName(), e);
     } catch (const std::exception& e) {
@@ -45,19 +45,20 @@ void frmPassAccounts::GetAllAccounts() {
 }
 
 void frmPassAccounts::AddPAItemToLvw(accounts::AccountLoad& load, const QString& psAccountText,
-                                     const QString& psKeyName) {
+                                     const QString& psKeyName, qint64 entryId) {
     try {
         if (const accounts::PassAcct* account = load.add(psAccountText, psKeyName)) {
             addRow(*account);
+            return;
         }
-        return;
     } catch (const AppError& e) {
         logReport(e, ClassName(), "Private Sub AddPAItemToLvw");
     } catch (const std::exception& e) {
         logReport(AppError::fromStd(e), ClassName(), "Private Sub AddPAItemToLvw");
     }
-    // Not shown, but not lost: the next save writes it back as it was read.
-    unshown_.push_back({psKeyName, psAccountText});
+    // Not shown, but not lost: the next save writes it back after the rows exactly as it is
+    // stored, enciphered, so that it never takes a row's place.
+    unshown_.push_back({psKeyName, accounts::StoredAccountAt(*goUtil, entryId)});
 }
 
 void frmPassAccounts::addRow(const accounts::PassAcct& account) {
@@ -86,16 +87,12 @@ bool frmPassAccounts::SaveAllAccounts() {
         }
         platform::ReportList& list = window->lvwPassAccouts;
         list.SortBy(1, platform::SortOrder::Ascending);
-        std::vector<accounts::AccountToSave> toSave;
-        toSave.reserve(unshown_.size() + static_cast<std::size_t>(list.RowCount()));
-        // First, so that a row saved under the same name takes its place.
-        for (const UnshownAccount& kept : unshown_) {
-            toSave.push_back({kept.keyName.mid(accounts::kAccountKeyPrefix.size()), kept.text});
-        }
-        std::vector<accounts::AccountToSave> rows =
-            accounts::AccountsOfRows(*goUtil, list.RowTexts());
-        std::move(rows.begin(), rows.end(), std::back_inserter(toSave));
-        accounts::ReplaceAllAccounts(*goUtil, securitySection(), toSave);
+        std::vector<accounts::StoredAccount> kept(unshown_.size());
+        std::transform(unshown_.begin(), unshown_.end(), kept.begin(),
+                       [](const UnshownAccount& unshown) { return unshown.stored; });
+        const std::vector<QStringList> rows = list.RowTexts();
+        accounts::RowTexts texts(*goUtil, rows);
+        accounts::ReplaceAllAccounts(*goUtil, securitySection(), texts, kept);
         return true;
     } catch (const AppError& e) {
         logReport(e, ClassName(), "Public Sub SaveAllAccounts");

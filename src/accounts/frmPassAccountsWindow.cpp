@@ -2,6 +2,8 @@
 
 #include <QStyle>
 
+#include <algorithm>
+
 #include "platform/ui/DesignFont.h"
 #include "platform/ui/Twips.h"
 
@@ -212,12 +214,32 @@ void frmPassAccountsWindow::SetNotesText(const QString& notes) {
     txtNotes.setPlainText(QString(notes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
+void frmPassAccountsWindow::ShowWhole(QLineEdit& box, const QString& value) {
+    const int designed = &box == &txtURL ? kURLLength : kShortLength;
+    box.setMaxLength(std::max(designed, static_cast<int>(value.size())));
+    box.setText(value);
+}
+
+void frmPassAccountsWindow::ShowNotesWhole(const QString& notes) {
+    notesLimit_ = std::max(kNotesLength, static_cast<int>(notes.size()));
+    SetNotesText(notes);
+}
+
+void frmPassAccountsWindow::ResetLimits() {
+    txtName.setMaxLength(kShortLength);
+    txtURL.setMaxLength(kURLLength);
+    txtUserName.setMaxLength(kShortLength);
+    txtPassword.setMaxLength(kShortLength);
+    notesLimit_ = kNotesLength;
+    limitNotes();
+}
+
 void frmPassAccountsWindow::limitNotes() {
     const QString text = NotesText();
-    if (text.size() <= kNotesLength) {
+    if (text.size() <= notesLimit_) {
         return;
     }
-    QString kept = text.left(kNotesLength);
+    QString kept = text.left(notesLimit_);
     // Never half a line break.
     if (kept.endsWith(QLatin1Char('\r'))) {
         kept.chop(1);

@@ -26,6 +26,14 @@ public:
     [[nodiscard]] QString NotesText() const;
     void SetNotesText(const QString& notes);
 
+    // Fills a box with a stored value, whole: where the value is longer than the box allows,
+    // the box's limit becomes the value's length until ResetLimits, so that what the user did
+    // not change is saved as it was read.
+    void ShowWhole(QLineEdit& box, const QString& value);
+    void ShowNotesWhole(const QString& notes);
+    // The boxes' designed limits again, for a new account.
+    void ResetLimits();
+
     // The button Esc presses; nothing while it is disabled.
     void SetEscapeButton(QPushButton& button) { escapeButton_ = &button; }
     [[nodiscard]] QPushButton* EscapeButton() const { return escapeButton_; }
@@ -81,4 +89,5 @@ private:
     void limitNotes();
 
     QPointer<QPushButton> escapeButton_;
+    int notesLimit_ = kNotesLength;
 };

@@ -12,6 +12,7 @@
 #include "core/PositionsLeft.h"
 #include "core/RandomSource.h"
 #include "platform/error/AppError.h"
+#include "platform/posix/SecureClear.h"
 
 namespace TextCipher {
 namespace {
@@ -187,6 +188,8 @@ QString quarterShuffle(const QString& text, bool encode) {
         at = std::copy(q3, q4, at);
         std::copy(q2, q3, at);
     }
+    // The padded copy holds the plain text; a copy still shared is the caller's to wipe.
+    platform::SecureClear(work);
     return out;
 }
 
@@ -305,6 +308,7 @@ QString readPieces(const QString& encrypted, qint32 seed) {
         seen[static_cast<size_t>(j)] = 1;
         out[j - 1] = pieces[static_cast<size_t>(n - 1 - k)].character;
     }
+    platform::SecureZero(pieces.data(), pieces.size() * sizeof(Piece));
     return shuffled;
 }
 
@@ -313,7 +317,8 @@ QString escapeNoBreakSpaces(const QString& trimmed) {
 }
 
 QString finishDeciphered(const QString& unshuffled) {
-    const QString trimmed = trimBlanks(unshuffled);
+    QString trimmed = trimBlanks(unshuffled);
+    const platform::SecureClearOnExit wipeTrimmed(trimmed);
     const qsizetype size = trimmed.size();
     const auto* in = reinterpret_cast<const char16_t*>(trimmed.utf16());
     QString out(size, Qt::Uninitialized);
@@ -330,16 +335,26 @@ QString finishDeciphered(const QString& unshuffled) {
     return out;
 }
 
+// Every step's text is wiped as soon as the next one is made.
 QString Encipher(const QString& plain, qint32 seed, RandomSource& random) {
-    const QString escaped = escapeNoBreakSpaces(trimBlanks(plain));
+    QString trimmed = trimBlanks(plain);
+    QString escaped = escapeNoBreakSpaces(trimmed);
+    platform::SecureClear(trimmed);
+    const platform::SecureClearOnExit wipeEscaped(escaped);
     if (escaped.isEmpty()) {
         return {};
     }
-    return buildPieces(quarterShuffle(escaped, true), seed, random);
+    QString shuffled = quarterShuffle(escaped, true);
+    const platform::SecureClearOnExit wipeShuffled(shuffled);
+    return buildPieces(shuffled, seed, random);
 }
 
 QString Decipher(const QString& encrypted, qint32 seed) {
-    return finishDeciphered(quarterShuffle(readPieces(encrypted, seed), false));
+    QString shuffled = readPieces(encrypted, seed);
+    QString unshuffled = quarterShuffle(shuffled, false);
+    platform::SecureClear(shuffled);
+    const platform::SecureClearOnExit wipeUnshuffled(unshuffled);
+    return finishDeciphered(unshuffled);
 }
 
 }  // namespace TextCipher

@@ -1,6 +1,7 @@
 #include "core/CipherConstants.h"
 #include "core/TextCipher.h"
 #include "core/clsUtilReraise.h"
+#include "platform/posix/SecureClear.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ void clsUtil::DecodeStr(const QString& psEncryptedText, QString& psPlainText) {
     replacing("Error in Public Sub DecodeStr: ", [&] {
         const qint32 seed = workingSeedForDecode();
         QString text = TextCipher::readPieces(psEncryptedText, seed);
+        const platform::SecureClearOnExit wipeText(text);
         QtrStrHash(text, false);
         psPlainText = TextCipher::finishDeciphered(text);
     });
@@ -103,8 +105,11 @@ QString clsUtil::Encode(QString& psPlainText) {
 void clsUtil::EncodeStr(QString& psPlainText, QString& psEncryptText) {
     replacing("Error in Public Sub EncodeStr: ", [&] {
         const qint32 seed = workingSeedForEncode();
-        psPlainText = TextCipher::trimBlanks(psPlainText);
+        QString trimmed = TextCipher::trimBlanks(psPlainText);
+        platform::SecureClear(psPlainText);
+        psPlainText = std::move(trimmed);
         QString text = TextCipher::escapeNoBreakSpaces(psPlainText);
+        const platform::SecureClearOnExit wipeText(text);
         if (text.isEmpty()) {
             return;
         }
@@ -129,7 +134,9 @@ QString clsUtil::EncodeWithSeed(const QString& psPlainText, qint32 plSeed,
 
 QString clsUtil::QtrStrHash(QString& psText, bool pbEncode) {
     return replacing("Error In Private Function QtrStrHash:", [&] {
-        psText = TextCipher::quarterShuffle(psText, pbEncode);
+        QString shuffled = TextCipher::quarterShuffle(psText, pbEncode);
+        platform::SecureClear(psText);
+        psText = std::move(shuffled);
         return psText;
     });
 }

@@ -10,6 +10,7 @@
 #include "core/clsUtil.h"
 #include "navigator/clsKeyBoard.h"
 #include "platform/error/AppError.h"
+#include "platform/posix/SecureClear.h"
 #include "platform/ui/MessageBox.h"
 
 using platform::MsgAnswer;
@@ -207,7 +208,9 @@ void clsKeyBoard::runLine(const QString& psLine, const QString& psScriptName,
     const QChar action = psLine.isEmpty() ? QChar() : psLine.at(0);
     const QString data = psLine.mid(1);
     if (action == QLatin1Char('~')) {
-        PressString(RequireUtil().Decode(data));
+        QString plain = RequireUtil().Decode(data);
+        const platform::SecureClearOnExit wipePlain(plain);
+        PressString(plain);
     } else if (action == QLatin1Char('!')) {
         PressString(data);
     } else if (action == QLatin1Char('[')) {

@@ -11,6 +11,7 @@
 #include "navigator/NodeKey.h"
 #include "navigator/PasteStopped.h"
 #include "navigator/frmTovrinTray.h"
+#include "platform/posix/SecureClear.h"
 #include "platform/ui/Timer.h"
 
 namespace {
@@ -129,7 +130,8 @@ void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
         stepPause();
         keys(SelectAppAndPaste(true, false));
     } else if (isWord(word, "PA_Password")) {
-        const QString password = decipher(field(command, 3));
+        QString password = decipher(field(command, 3));
+        const platform::SecureClearOnExit wipePassword(password);
         const platform::TimerHold hold;
         place(QString(), false);
         place(password, true);
@@ -146,7 +148,8 @@ void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
         keys(PressKey(kVkEnter, false, false, false, QString(), false));
     } else if (isWord(word, "PA_LOGON123")) {
         const QString userName = field(command, 4);
-        const QString password = decipher(field(command, 5));
+        QString password = decipher(field(command, 5));
+        const platform::SecureClearOnExit wipePassword(password);
         const platform::TimerHold hold;
         place(userName, false);
         stepPause();

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/posix/SecureClear.h"
+
 namespace platform {
 namespace {
 
@@ -77,26 +79,31 @@ public:
         }
     }
 
+    ~QtSystemClipboard() override { wipeOwn(); }
+    QtSystemClipboard(const QtSystemClipboard&) = delete;
+    QtSystemClipboard& operator=(const QtSystemClipboard&) = delete;
+
     // Takes the clipboard with an empty text, whoever held it: a clipboard manager that took a
     // password over loses it too.
     bool Clear() override {
-        own_.reset();
         auto empty = std::make_unique<QMimeData>();
         empty->setText(QString());
         QGuiApplication::clipboard()->setMimeData(empty.release(), QClipboard::Clipboard);
+        // Once the clipboard has let go of its copy.
+        wipeOwn();
         return ownsText(QString());
     }
 
     bool SetText(const QString& text, bool secret) override {
-        own_.reset();
         auto data = std::make_unique<QMimeData>();
         data->setText(text);
         if (secret) {
             data->setData(QLatin1String(kPasswordHintType), QByteArray(kPasswordHintSecret));
         }
         QClipboard* clipboard = QGuiApplication::clipboard();
-        // The clipboard takes the data over.
+        // The clipboard takes the data over, and lets go of the text before.
         clipboard->setMimeData(data.release(), QClipboard::Clipboard);
+        wipeOwn();
         if (!ownsText(text)) {
             return false;
         }
@@ -123,6 +130,14 @@ public:
     [[nodiscard]] bool Fetched() const override { return !watch_ || watch_->fetches() != seen_; }
 
 private:
+    // The last owner of the text put there wipes it: the clipboard's copy shares its buffer.
+    void wipeOwn() {
+        if (own_) {
+            SecureClear(*own_);
+            own_.reset();
+        }
+    }
+
     [[nodiscard]] bool ownsText(const QString& text) const {
         QClipboard* clipboard = QGuiApplication::clipboard();
         // Without a window system the clipboard lives in this program and is always its own.

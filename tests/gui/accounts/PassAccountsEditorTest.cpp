@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
+#include <vector>
+
 #include "PassAccountsTestSupport.h"
 #include "accounts/PasswordCipher.h"
 
@@ -167,6 +170,64 @@ TEST_F(AccountEditor, ValuesTheStoredFormCannotCarryAreRefused) {
     ASSERT_EQ(stored.size(), 1U);
     EXPECT_EQ(stored[0].Name, QStringLiteral("Web Mail"));
     EXPECT_EQ(stored[0].Notes, QStringLiteral("two\r\nlines"));
+}
+
+// Written by another program: the store enforces no limit.
+TEST_F(AccountEditor, StoredValuesLongerThanTheBoxesAreShownAndSavedWhole) {
+    accounts::PassAcct longOne = storedAccount(QStringLiteral("Long"), 9);
+    longOne.Name = QStringLiteral("N").repeated(60);
+    longOne.URL = QStringLiteral("https://example.org/") + QStringLiteral("u").repeated(5001);
+    longOne.UserName = QStringLiteral("U").repeated(80);
+    longOne.Password = QStringLiteral("P").repeated(80);
+    longOne.Notes = QStringLiteral("line one\r\n") + QStringLiteral("n").repeated(2990);
+    storeAccounts({mail, longOne});
+    open();
+
+    struct Change {
+        const char* what;
+        // What the user changes in the editor before Save.
+        std::function<void(frmPassAccountsWindow&)> edit;
+    };
+    const std::vector<Change> changes{
+        {"nothing", [](frmPassAccountsWindow&) {}},
+        {"the password only",
+         [](frmPassAccountsWindow& w) { w.txtPassword.setText(QStringLiteral("new")); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        screen.SelectThisAccount(longOne.Key);
+        toolbar(6);
+        ASSERT_EQ(screen.Mode(), 2);
+        EXPECT_EQ(window().txtName.text(), longOne.Name) << "shown whole";
+        EXPECT_EQ(window().txtURL.text(), longOne.URL);
+        EXPECT_EQ(window().txtUserName.text(), longOne.UserName);
+        EXPECT_EQ(window().NotesText(), longOne.Notes);
+        change.edit(window());
+        const std::size_t before = boxes.size();
+        click(window().cmdSaveAccount);
+        EXPECT_EQ(boxes.size(), before) << "nothing to ask: nothing is cut";
+        ASSERT_EQ(screen.Mode(), 0);
+    }
+    click(window().cmdOK);
+    ASSERT_FALSE(screen.IsLoaded());
+    const std::vector<accounts::PassAcct> stored = storedAccounts();
+    ASSERT_EQ(stored.size(), 2U);
+    const accounts::PassAcct& saved = stored[1];
+    ASSERT_EQ(saved.Key, longOne.Key);
+    EXPECT_EQ(saved.Name, longOne.Name);
+    EXPECT_EQ(saved.URL, longOne.URL);
+    EXPECT_EQ(saved.UserName, longOne.UserName);
+    EXPECT_EQ(saved.Password, QStringLiteral("new"));
+    EXPECT_EQ(saved.Notes, longOne.Notes);
+
+    // A new account has the editor's limits again.
+    open();
+    screen.SelectThisAccount(longOne.Key);
+    toolbar(6);
+    toolbar(5);
+    EXPECT_EQ(window().txtName.text().size(), 50);
+    EXPECT_EQ(window().txtURL.text().size(), 2000);
+    EXPECT_EQ(window().NotesText().size(), frmPassAccountsWindow::kNotesLength);
 }
 
 TEST_F(AccountEditor, ChangePasswordPutsTheNavigatorsNewPasswordInTheBox) {

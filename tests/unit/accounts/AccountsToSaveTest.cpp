@@ -32,31 +32,33 @@ QStringList rowOf(clsUtil& util, const PassAcct& a) {
 
 }  // namespace
 
-TEST(AccountsOfRows, GivesEveryRowsKeyAndTextInTheRowsOrder) {
+TEST(RowTexts, GiveEveryRowsKeyAndTextInTheRowsOrder) {
     UtilFixture f;
-    // Enough rows for many pieces of work.
     std::vector<PassAcct> accounts;
     std::vector<QStringList> rows;
-    for (int i = 500; i > 0; --i) {
+    for (int i = 50; i > 0; --i) {
         accounts.push_back(accountNumber(i));
         rows.push_back(rowOf(f.util(), accounts.back()));
     }
-    const std::vector<AccountToSave> saved = AccountsOfRows(f.util(), rows);
-    ASSERT_EQ(saved.size(), accounts.size());
+    RowTexts texts(f.util(), rows);
+    ASSERT_EQ(texts.size(), accounts.size());
     for (std::size_t r = 0; r < accounts.size(); ++r) {
-        EXPECT_EQ(saved[r].key, accounts[r].Key) << r;
-        EXPECT_EQ(saved[r].text, AccountText(accounts[r])) << r;
+        EXPECT_EQ(texts.key(r), accounts[r].Key) << r;
+        const std::optional<platform::SecretText> text = texts.text(r);
+        ASSERT_TRUE(text.has_value()) << r;
+        EXPECT_EQ(text->text(), AccountText(accounts[r])) << r;
+        EXPECT_EQ(texts.textHere(r).text(), AccountText(accounts[r])) << r;
     }
-    EXPECT_TRUE(AccountsOfRows(f.util(), {}).empty());
+    EXPECT_EQ(RowTexts(f.util(), {}).size(), 0U);
 }
 
-TEST(AccountsOfRows, APasswordThatDoesNotDecipherRaisesDecodesError) {
+TEST(RowTexts, APasswordThatDoesNotDecipherGivesNoTextAndRaisesDecodesErrorHere) {
     UtilFixture f;
     std::vector<QStringList> rows;
-    for (int i = 1; i <= 200; ++i) {
+    for (int i = 1; i <= 3; ++i) {
         rows.push_back(rowOf(f.util(), accountNumber(i)));
     }
-    QString& broken = rows[150][4];
+    QString& broken = rows[1][4];
     broken = withChangedCheckDigit(broken);
     f.util().setMySeed(modUtil::TickSeed(f.util()));
     std::optional<AppError> expected;
@@ -66,9 +68,12 @@ TEST(AccountsOfRows, APasswordThatDoesNotDecipherRaisesDecodesError) {
         expected = e;
     }
     ASSERT_TRUE(expected.has_value());
+    RowTexts texts(f.util(), rows);
+    EXPECT_TRUE(texts.text(0).has_value());
+    EXPECT_FALSE(texts.text(1).has_value());
     try {
-        (void)AccountsOfRows(f.util(), rows);
-        ADD_FAILURE() << "the rows were taken";
+        (void)texts.textHere(1);
+        ADD_FAILURE() << "the row gave a text";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), expected->number());
         EXPECT_EQ(e.description(), expected->description());
