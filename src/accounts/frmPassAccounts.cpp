@@ -208,10 +208,15 @@ void frmPassAccounts::Form_Unload() {
     loggedReport(ClassName(), "Private Sub Form_Unload", [this] {
         goUtil->utFormWinRegPos(goUtil->gsMainAppEXEName(), *this, true, nullptr, nullptr, true,
                                 false);
-        // What the list held goes with the window.
+        // What the list held goes with the window; a password still in the editor is wiped.
         itmX_ = {};
         unshown_.clear();
         platform::SecureClear(msOldPassword);
+        if (frmPassAccountsWindow* window = ui()) {
+            QString was = window->txtPassword.text();
+            window->txtPassword.clear();
+            platform::SecureClear(was);
+        }
         if (NavigatorComesBack(mbIAmModal)) {
             goTovrinTray->SetMinInactive(0);
             goTovrinTray->ShowMe(false, true);
