@@ -27,6 +27,9 @@ namespace {
 constexpr std::size_t kAccountsPerJob = 16;
 // Old accounts removed in one statement.
 constexpr std::size_t kAccountsPerRemoval = 16;
+// The store's cache while every account is rewritten: enough to keep the index of the section's
+// names, which fresh names change in random order, and that grows with the accounts.
+constexpr qint64 kSaveCacheBytesPerAccount = 1024;
 
 struct SaveJob {
     std::vector<std::size_t> accounts;
@@ -131,6 +134,9 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section, AccountTexts& acc
                         const std::vector<StoredAccount>& kept) {
     util.setMySeed(modUtil::TickSeed(util));
     SectionRows rows(util.store(), util.program().exeName, section);
+    const platform::SettingsStore::LargerCache cache(
+        util.store(),
+        qint64(4) * 1024 * 1024 + qint64(accounts.size()) * kSaveCacheBytesPerAccount);
     platform::SettingsStore::Transaction tx(util.store());
     qint64 sectionId = 0;
     // The old accounts, in listing order.

@@ -20,6 +20,8 @@ QString securitySection() {
     return goTovrinTray->UserName() + QStringLiteral("_SECURITY");
 }
 
+const QString kLoadNotDone = QStringLiteral("Not every password account was loaded into the list.");
+
 const QString kSaveFailed = QStringLiteral(
     "The password accounts could not be saved. Nothing was changed in the store: every account "
     "is stored as it was before, and your changes are still on the screen.");
@@ -38,9 +40,10 @@ void frmPassAccounts::GetAllAccounts() {
                 AddPAItemToLvw(load, accountText, keyName, entryId);
             });
     } catch (const AppError& e) {
-        CorruptData::ReportLoadError(*goTovrinTray, CurrentExeName(), e);
+        CorruptData::ReportLoadError(*goTovrinTray, CurrentExeName(), e, kLoadNotDone);
     } catch (const std::exception& e) {
-        CorruptData::ReportLoadError(*goTovrinTray, CurrentExeName(), AppError::fromStd(e));
+        CorruptData::ReportLoadError(*goTovrinTray, CurrentExeName(), AppError::fromStd(e),
+                                     kLoadNotDone);
     }
 }
 

@@ -219,7 +219,8 @@ void frmPreferences::LoadControls() {
 void frmPreferences::LoadPref() {
     const auto report = [](const AppError& caught) {
         if (goTovrinTray) {
-            CorruptData::ReportLoadError(*goTovrinTray, CurrentExeName(), caught);
+            CorruptData::ReportLoadError(*goTovrinTray, CurrentExeName(), caught,
+                                         QStringLiteral("The preferences were not loaded."));
         } else {
             QString description = caught.description();
             if (CorruptData::IsSignal(description)) {

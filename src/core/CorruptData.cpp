@@ -2,13 +2,20 @@
 
 #include "core/TovrinTraySession.h"
 #include "platform/error/AppError.h"
+#include "platform/store/StoreBusy.h"
 #include "platform/ui/MessageBox.h"
 
 namespace CorruptData {
 
 bool IsSignal(const QString& description) {
     return description.contains(QStringLiteral("Public Function GetCryptSetting"),
-                                Qt::CaseInsensitive);
+                                Qt::CaseInsensitive) &&
+           !platform::IsStoreBusy(description);
+}
+
+QString BusyText(const QString& notDone) {
+    return platform::StoreBusyText() + QStringLiteral("\r\n\r\n") + notDone +
+           QStringLiteral(" Nothing stored was changed; please try again in a moment.");
 }
 
 QString AlertText(const QString& exeName) {
@@ -26,9 +33,13 @@ QString ShowAlert(const QString& exeName, const QString& caughtDescription) {
     return text + QStringLiteral("\r\n\r\n") + caughtDescription;
 }
 
-void ReportLoadError(TovrinTraySession& tray, const QString& exeName, const AppError& caught) {
+void ReportLoadError(TovrinTraySession& tray, const QString& exeName, const AppError& caught,
+                     const QString& notDone) {
     QString description = caught.description();
-    if (IsSignal(description)) {
+    if (platform::IsStoreBusy(description)) {
+        platform::MsgBox(BusyText(notDone), platform::MsgButtons::OK,
+                         platform::MsgIcon::Exclamation, QStringLiteral("Settings Store Busy"));
+    } else if (IsSignal(description)) {
         // Damaged security values: the program stops, and nothing stored is touched.
         description = ShowAlert(exeName, description);
         tray.SetFlagShutDownApplication(true);

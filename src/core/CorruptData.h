@@ -9,7 +9,8 @@ class TovrinTraySession;
 // loads that recognise it stop the program instead of working on.
 namespace CorruptData {
 
-// Whether an error's description carries the signal.
+// Whether an error's description carries the signal. A store that was busy is not damaged: its
+// errors never carry it.
 bool IsSignal(const QString& description);
 
 // "Corrupt / tampered security settings detected!", a blank line, "<exe> will now exit!".
@@ -20,8 +21,13 @@ QString AlertTitle();
 // is then recorded: the alert's text, two line breaks, the caught description.
 QString ShowAlert(const QString& exeName, const QString& caughtDescription);
 
+// "The settings store is busy...", a blank line, `notDone` and what the user may do about it.
+QString BusyText(const QString& notDone);
+
 // How a load that recognises damaged data ends: with the signal, the alert and the shutdown
-// request; in every case the error recorded through the Navigator's RaiseError.
-void ReportLoadError(TovrinTraySession& tray, const QString& exeName, const AppError& caught);
+// request; when the store was busy, with a box that says so and what did not happen (`notDone`),
+// and the program goes on. In every case the error recorded through the Navigator's RaiseError.
+void ReportLoadError(TovrinTraySession& tray, const QString& exeName, const AppError& caught,
+                     const QString& notDone = QStringLiteral("The settings were not read."));
 
 }  // namespace CorruptData

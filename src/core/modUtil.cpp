@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 #include "core/CryptKeyMemo.h"
 #include "core/ErrorShapes.h"
@@ -38,21 +40,34 @@ bool cipherSucceeds(CipherCall&& call) {
 }
 
 // One state of the store for what follows: a transaction of its own unless one is open already.
+// One that only reads takes no lock that keeps other processes from writing, nor waits for one.
 class OneSnapshot {
 public:
-    explicit OneSnapshot(platform::SettingsStore& store) {
-        if (!store.inTransaction()) {
-            tx_.emplace(store);
+    enum class Use { Reading, Writing };
+    OneSnapshot(platform::SettingsStore& store, Use use) {
+        if (store.inTransaction()) {
+            return;
+        }
+        if (use == Use::Reading) {
+            tx_.emplace<platform::SettingsStore::ReadTransaction>(store);
+        } else {
+            tx_.emplace<platform::SettingsStore::Transaction>(store);
         }
     }
     void commit() {
-        if (tx_) {
-            tx_->commit();
-        }
+        std::visit(
+            [](auto& tx) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(tx)>, std::monostate>) {
+                    tx.commit();
+                }
+            },
+            tx_);
     }
 
 private:
-    std::optional<platform::SettingsStore::Transaction> tx_;
+    std::variant<std::monostate, platform::SettingsStore::Transaction,
+                 platform::SettingsStore::ReadTransaction>
+        tx_;
 };
 
 class SeedRestorer {
@@ -101,7 +116,7 @@ FoundName findName(clsUtil& util, const QString& psSection, const QString& psKey
     util.setMySeed(TickSeed(util));
     platform::SettingsStore& store = util.store();
     const QString& app = util.program().exeName;
-    OneSnapshot snapshot(store);
+    OneSnapshot snapshot(store, pbNewKey ? OneSnapshot::Use::Writing : OneSnapshot::Use::Reading);
     // Only the cipher's failures make the answer "": a failing store must reach the caller, or a
     // read would answer its default and a later save could write over the real value.
     const CryptKeyMemo::Answer answer = util.cryptKeyMemo().find(
@@ -136,6 +151,27 @@ FoundName findName(clsUtil& util, const QString& psSection, const QString& psKey
     return {enciphered ? fresh : QString(), 0};
 }
 
+// The first cipher call of a run writes the seed's entries, which a read's snapshot could not
+// take in once another process has committed since it began: that call is made first, when the
+// key finder's walk would make it (the section holds a name).
+void setUpSeedBeforeReading(clsUtil& util, const QString& psSection) {
+    platform::SettingsStore& store = util.store();
+    if (store.inTransaction()) {
+        return;
+    }
+    bool holdsNames = false;
+    store.ForEachKey(util.program().exeName, psSection, [&holdsNames](const QString&) {
+        holdsNames = true;
+        return false;
+    });
+    if (!holdsNames) {
+        return;
+    }
+    const SeedRestorer restore(util);
+    util.setMySeed(TickSeed(util));
+    util.DecodeSeed();
+}
+
 }  // namespace
 
 QString GetCryptKeyIn(clsUtil& util, const QString& psSection, const QString& psKey, bool pbNewKey,
@@ -156,11 +192,12 @@ QString GetCryptSetting(const QString& psAPP, const QString& psSection, const QS
     return ErrorShapes::reraising(
         [&] {
             clsUtil& u = RequireUtil();
+            setUpSeedBeforeReading(u, psSection);
             QString stored;
             {
                 // The name found and the value read under it belong to one state of the store,
                 // whatever another process writes meanwhile.
-                OneSnapshot snapshot(u.store());
+                OneSnapshot snapshot(u.store(), OneSnapshot::Use::Reading);
                 const FoundName found = findName(u, psSection, psKey, false, false, nullptr);
                 if (found.entryId != 0 && psAPP == u.program().exeName) {
                     stored = u.store().GetValue(found.entryId);

@@ -26,6 +26,8 @@ namespace {
 
 const QString kPreferences = QStringLiteral("Preferences");
 const QString kPasswordAccounts = QStringLiteral("Password Accounts");
+const QString kTreeNotLoaded =
+    QStringLiteral("Not every password account was loaded into the tree.");
 
 // The Find button's tooltip, which titles the search's input box.
 const QString kFindToolTip = QStringLiteral("Search for Password Account");
@@ -106,10 +108,11 @@ bool frmTovrinTray::LoadTree() {
                 });
         } catch (const AppError& e) {
             everyAccount = false;
-            CorruptData::ReportLoadError(*this, CurrentExeName(), e);
+            CorruptData::ReportLoadError(*this, CurrentExeName(), e, kTreeNotLoaded);
         } catch (const std::exception& e) {
             everyAccount = false;
-            CorruptData::ReportLoadError(*this, CurrentExeName(), AppError::fromStd(e));
+            CorruptData::ReportLoadError(*this, CurrentExeName(), AppError::fromStd(e),
+                                         kTreeNotLoaded);
         }
     }
     mlMinInactive = 0;

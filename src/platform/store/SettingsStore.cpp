@@ -7,10 +7,12 @@
 #include <optional>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
+#include <QTimer>
 
 #include "platform/error/AppError.h"
-#include "platform/store/BackgroundCheckpoint.h"
 #include "platform/store/SnapshotReader.h"
 #include "platform/store/SqliteStatement.h"
 #include "platform/store/StoreFile.h"
@@ -67,8 +69,17 @@ CREATE INDEX IF NOT EXISTS entries_keys ON entries(section_id, id, key);
 
 constexpr std::chrono::milliseconds kBusyTimeout{10000};
 
-// SQLite's own point for copying the log into the database: 1,000 pages of its usual 4 KB.
-constexpr qint64 kCheckpointLogBytes = qint64{1000} * 4096;
+// A few MB, in SQLite's form (negative: KiB).
+constexpr qint64 kCacheBytes = qint64{4096} * 1024;
+constexpr const char* kCacheSize = "PRAGMA cache_size=-4096";
+
+// The longest the write-ahead log stays once it has been copied into the database.
+constexpr qint64 kLogLimitBytes = qint64{4} * 1024 * 1024;
+// A log that is not made short again while the program idles: from the commit that left it long
+// until its truncation, and between tries while other connections still read from it.
+constexpr std::chrono::milliseconds kTidyDelay{2000};
+constexpr std::chrono::milliseconds kTidyRetry{1000};
+constexpr int kTidyTries = 30;
 
 // Switching a new file to WAL takes a lock that SQLite does not wait for, busy timeout or not:
 // a second process that opens the store at that moment tries again instead of failing.
@@ -81,9 +92,7 @@ void enableWal(sqlite3* db, const QString& path) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (rc != SQLITE_OK) {
-        throw AppError(ErrNum::StoreFailure, QStringLiteral("SettingsStore"),
-                       QStringLiteral("Settings store %1: %2")
-                           .arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+        throwSqliteError(db, QStringLiteral("%1 cannot use its write-ahead log").arg(path));
     }
 }
 
@@ -154,13 +163,15 @@ SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path
         exec("PRAGMA foreign_keys=ON");
         // A section is read in one pass from the start, which a few MB of pages serve as well
         // as a cache that would hold the whole section and stay that large.
-        exec("PRAGMA cache_size=-4096");
+        exec(kCacheSize);
         exec(kSchema);
-        // Copying a long log into the database took half of the commit that replaced every
-        // account; it runs beside the program instead.
-        checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_);
+        // SQLite truncates the log to this length each time it starts it again.
+        exec(QStringLiteral("PRAGMA journal_size_limit=%1")
+                 .arg(kLogLimitBytes)
+                 .toUtf8()
+                 .constData());
         if (StatementUse pageSize(statement(kPageSize, "PRAGMA page_size")); pageSize->step()) {
-            checkpointFrames_ = std::max<qint64>(1, kCheckpointLogBytes / pageSize->integer(0));
+            checkpointFrames_ = std::max<qint64>(1, kLogLimitBytes / pageSize->integer(0));
         }
         sqlite3_wal_hook(db_, &SettingsStore::logCommitted, this);
     } catch (...) {
@@ -171,25 +182,69 @@ SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path
 }
 
 SettingsStore::~SettingsStore() {
+    tidyTimer_.reset();
+    if (logLong_ && db_ != nullptr) {
+        TidyLog();
+    }
     statements_.clear();
     sqlite3_close(db_);
 }
 
-int SettingsStore::logCommitted(void* store, sqlite3* db, const char* name, int frames) {
+int SettingsStore::logCommitted(void* store, sqlite3* db, const char* name, int frames) noexcept {
+    // Called inside SQLite's commit: only C calls here, nothing that can throw.
     auto* self = static_cast<SettingsStore*>(store);
-    if (frames >= self->checkpointFrames_ && !self->checkpoint_->request()) {
-        sqlite3_wal_checkpoint(db, name);
+    if (frames >= self->checkpointFrames_) {
+        // As SQLite's own automatic copy does it, waiting for no one; the file keeps its length
+        // until the log starts again or is truncated.
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        self->logLong_ = true;
     }
     return SQLITE_OK;
 }
 
+void SettingsStore::afterWrite() {
+    if (!logLong_ || depth_ > 0) {
+        return;
+    }
+    // Only where an event loop will run the timer: a program without one (a tool, a test) calls
+    // TidyLog itself.
+    if (QCoreApplication::instance() == nullptr ||
+        QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        return;
+    }
+    if (!tidyTimer_) {
+        tidyTimer_ = std::make_unique<QTimer>();
+        tidyTimer_->setSingleShot(true);
+        QObject::connect(tidyTimer_.get(), &QTimer::timeout, [this] {
+            if (!TidyLog() && ++tidyTries_ < kTidyTries) {
+                tidyTimer_->start(kTidyRetry);
+            }
+        });
+    }
+    tidyTries_ = 0;
+    tidyTimer_->start(kTidyDelay);
+}
+
+bool SettingsStore::TidyLog() {
+    if (depth_ > 0) {
+        return false;
+    }
+    // A truncation waits for every reader of the log: tried without waiting, so that neither this
+    // program nor another one's writers wait for it.
+    sqlite3_busy_timeout(db_, 0);
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, static_cast<int>(kBusyTimeout.count()));
+    if (rc == SQLITE_OK) {
+        logLong_ = false;
+        return true;
+    }
+    return false;
+}
+
 void SettingsStore::exec(const char* sql) const {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString detail = message != nullptr ? QString::fromUtf8(message) : QString();
-        sqlite3_free(message);
-        throw AppError(ErrNum::StoreFailure, QStringLiteral("SettingsStore"),
-                       QStringLiteral("Settings store %1: %2").arg(path_, detail));
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        throwSqliteError(db_, path_);
     }
 }
 
@@ -278,6 +333,7 @@ void SettingsStore::DeleteSetting(const QString& app, const QString& section, co
             removed.emplace_back(s->integer(0), s->integer(1));
         }
     }
+    afterWrite();
     notifyRemovedKeys(removed);
 }
 
@@ -393,6 +449,7 @@ void SettingsStore::DeleteSection(const QString& app, const QString& section) {
             removed.push_back(s->integer(0));
         }
     }
+    afterWrite();
     notifyRemovedSections(removed);
 }
 
@@ -406,6 +463,7 @@ void SettingsStore::DeleteApplication(const QString& app) {
             removed.push_back(s->integer(0));
         }
     }
+    afterWrite();
     notifyRemovedSections(removed);
 }
 
@@ -577,6 +635,7 @@ void SettingsStore::finish(bool commit) {
             }
             depth_ = 0;
             rollbackHandlers_.clear();
+            afterWrite();
         } else {
             exec(QStringLiteral("RELEASE s%1").arg(level).toUtf8().constData());
             depth_ = level;
@@ -611,6 +670,23 @@ void SettingsStore::finish(bool commit) {
     std::reverse(fire.begin(), fire.end());
     for (const auto& fn : fire) {
         fn();
+    }
+}
+
+SettingsStore::LargerCache::LargerCache(SettingsStore& store, qint64 bytes) : store_(store) {
+    if (bytes > kCacheBytes) {
+        store_.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(bytes / 1024).toUtf8().constData());
+        larger_ = true;
+    }
+}
+
+SettingsStore::LargerCache::~LargerCache() {
+    if (larger_) {
+        try {
+            store_.exec(kCacheSize);
+        } catch (...) {
+            // A cache that stays larger costs memory only, until the store is closed.
+        }
     }
 }
 

@@ -10,11 +10,11 @@
 
 #include "platform/store/StoredText.h"
 
+class QTimer;
 struct sqlite3;
 
 namespace platform {
 
-class BackgroundCheckpoint;
 class SnapshotReader;
 class SqliteStatement;
 
@@ -102,6 +102,22 @@ public:
         explicit ReadTransaction(SettingsStore& store) : Transaction(store, true) {}
     };
 
+    // A cache of at least `bytes` for one large group of writes, while it lives; then the usual
+    // few MB again, which lets the pages beyond them go. A group that rewrites many names
+    // changes the pages of their index in random order, and a cache smaller than that index
+    // writes each of them out again and again.
+    class LargerCache {
+    public:
+        LargerCache(SettingsStore& store, qint64 bytes);
+        ~LargerCache();
+        LargerCache(const LargerCache&) = delete;
+        LargerCache& operator=(const LargerCache&) = delete;
+
+    private:
+        SettingsStore& store_;
+        bool larger_ = false;
+    };
+
     bool inTransaction() const { return depth_ > 0; }
     // Runs `fn` once if the innermost transaction now open, or one around it, is rolled back, so
     // that state derived from its writes can be dropped; never once they are committed. Outside a
@@ -172,6 +188,15 @@ public:
     void addObserver(Observer* observer);
     void removeObserver(Observer* observer);
 
+    // ---- The write-ahead log ----
+    // Every commit that leaves the log long copies it into the database at once, waiting for no
+    // one; the log file then keeps its length until SQLite starts the log again. With an event
+    // loop on this object's thread, the log is also truncated to nothing a little while after the
+    // last such commit, as soon as no connection reads from it any more; this does the same at
+    // once, without waiting: false when a transaction is open here or another connection still
+    // reads from the log or writes.
+    bool TidyLog();
+
 private:
     void exec(const char* sql) const;
     SqliteStatement& statement(int id, const char* sql) const;
@@ -183,12 +208,17 @@ private:
     void begin(bool forReading);
     void finish(bool commit);
     // SQLite's call after every commit, with the length of the log.
-    static int logCommitted(void* store, sqlite3* db, const char* name, int frames);
+    static int logCommitted(void* store, sqlite3* db, const char* name, int frames) noexcept;
+    // After a change has landed: plans the log's truncation when the change left it long.
+    void afterWrite();
 
     QString path_;
-    std::unique_ptr<BackgroundCheckpoint> checkpoint_;
     // Log frames from which a commit has the log copied into the database.
     qint64 checkpointFrames_ = 1000;
+    // A commit left the log longer than it stays; not yet truncated.
+    bool logLong_ = false;
+    int tidyTries_ = 0;
+    std::unique_ptr<QTimer> tidyTimer_;
     sqlite3* db_ = nullptr;
     mutable std::vector<std::unique_ptr<SqliteStatement>> statements_;
     int depth_ = 0;

@@ -5,12 +5,19 @@
 #include <QByteArray>
 
 #include "platform/error/AppError.h"
+#include "platform/store/StoreBusy.h"
 #include "platform/store/StoredText.h"
 
 namespace platform {
 
 void throwSqliteError(sqlite3* db, const QString& what) {
     const QString detail = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    if (const int code = db != nullptr ? sqlite3_errcode(db) & 0xff : SQLITE_ERROR;
+        code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+        throw AppError(
+            ErrNum::StoreBusy, QStringLiteral("SettingsStore"),
+            QStringLiteral("Settings store: %1: %2 (%3)").arg(what, StoreBusyText(), detail));
+    }
     throw AppError(ErrNum::StoreFailure, QStringLiteral("SettingsStore"),
                    QStringLiteral("Settings store: %1: %2").arg(what, detail));
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <vector>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScreen>
@@ -14,6 +16,7 @@
 #include "core/CorruptData.h"
 #include "core/modUtil.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/StoreBusy.h"
 #include "platform/ui/Twips.h"
 
 namespace {
@@ -414,6 +417,50 @@ TEST_F(PreferencesLoadTest, TamperedValueStopsTheProgramAndDeletesNothing) {
     EXPECT_EQ(box("txtLogonHintQuestion").text(), QString());
     // Still loaded normally: the shutdown unloads it.
     EXPECT_EQ(tray->activateForm, QStringLiteral("Preferences"));
+}
+
+TEST_F(PreferencesLoadTest, LoadsWhileAnotherConnectionHoldsTheStoresWriteLock) {
+    createUser(QStringLiteral("ann"), QStringLiteral("pw"));
+    logOn(QStringLiteral("ann"), QStringLiteral("pw"));
+    saveSecure(QStringLiteral("ann"), QStringLiteral("LOCK_APP_MIN"), QStringLiteral("15"));
+    // Another process in the middle of a save.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(util.temp.path()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM entries WHERE 0", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    openModeless();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(boxes.empty()) << boxes.front().prompt.toStdString();
+    EXPECT_FALSE(tray->shutDown);
+    EXPECT_EQ(box("txtUserName").text(), QStringLiteral("ann"));
+    EXPECT_EQ(list("cboLockApp").currentText(), QStringLiteral("15"));
+}
+
+TEST_F(PreferencesLoadTest, ABusyStoreIsToldAsBusyAndTheProgramGoesOn) {
+    createUser(QStringLiteral("ann"), QStringLiteral("pw"));
+    logOn(QStringLiteral("ann"), QStringLiteral("pw"));
+    const QStringList before = snapshot();
+    // As a read that could not get the lock the seed's first write needs leaves GetCryptSetting.
+    const AppError busy(ErrNum::StoreBusy, QStringLiteral("SettingsStore"),
+                        QStringLiteral("Public Function GetCryptSetting\r\nSettings store: %1")
+                            .arg(platform::StoreBusyText()));
+    CorruptData::ReportLoadError(*tray, kApp, busy,
+                                 QStringLiteral("The preferences were not loaded."));
+
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_NE(boxes[0].title, QStringLiteral("Critical Security Alert!"));
+    EXPECT_EQ(boxes[0].prompt,
+              platform::StoreBusyText() +
+                  QStringLiteral("\r\n\r\nThe preferences were not loaded. Nothing stored was "
+                                 "changed; please try again in a moment."));
+    EXPECT_FALSE(boxes[0].prompt.contains(QStringLiteral("tampered")));
+    EXPECT_FALSE(tray->shutDown) << "the program goes on";
+    ASSERT_EQ(tray->raised.size(), 1U) << "and the error log knows";
+    EXPECT_EQ(tray->raised[0].description, busy.description());
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(PreferencesLoadTest, TextBoxesSelectOnFocusAndTrimWhenLeft) {
