@@ -4,9 +4,13 @@
 // writes them (about 8,700 stored characters a value).
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -218,25 +222,55 @@ BENCHMARK(BM_ReadAllAccounts)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// Replaces every account (the screen's OK): removes all accounts, then saves N, in one go.
+double fileMB(const QString& path) {
+    return double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+
+// Replaces every account (the screen's OK): removes all accounts, then saves N, in one go. The
+// time holds everything the save does, the log's copy into the database included. WalMB is the
+// size of the write-ahead log file just after the last save, WalMBIdle5s once the program has
+// idled (its event loop running) for 5 s after it.
 void BM_SaveAllAccounts(benchmark::State& state) {
     const int accounts = static_cast<int>(state.range(0));
-    Installation inst(filledStore(QStringLiteral("save"), accounts));
+    const QString& path = filledStore(QStringLiteral("save"), accounts);
+    Installation inst(path);
     const std::vector<accounts::AccountToSave> list = accountList(accounts);
     for (auto _ : state) {
         accounts::ReplaceAllAccounts(*goUtil, kSection, list);
     }
     state.SetItemsProcessed(state.iterations() * accounts);
+    const QString log = path + QStringLiteral("-wal");
+    state.counters["WalMB"] = fileMB(log);
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    state.counters["WalMBIdle5s"] = fileMB(log);
 }
 BENCHMARK(BM_SaveAllAccounts)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(30000)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The store truncates its log from its event loop, as in the program.
+    const QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

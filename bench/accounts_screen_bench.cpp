@@ -4,6 +4,11 @@
 // Find Next that no row answers, so that it looks through every row.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
 #include "LoggedOnNavigator.h"
 #include "OffscreenBenchmarks.h"
 #include "accounts/frmPassAccounts.h"
@@ -46,7 +51,7 @@ void BM_ScreenLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ScreenLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenLoad)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // One account renamed in the editor, then OK: the save of every account and the tree's reload.
 void BM_OkAfterOneEdit(benchmark::State& state) {
@@ -82,8 +87,18 @@ void BM_OkAfterOneEdit(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
+    // The program idles 5 s after the last save.
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    state.counters["WalMBIdle5s"] =
+        double(QFileInfo(goUtil->store().path() + QStringLiteral("-wal")).size()) /
+        (1024.0 * 1024.0);
 }
-BENCHMARK(BM_OkAfterOneEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OkAfterOneEdit)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // A click on the Name column's header, which turns the order round each time.
 void BM_SortByColumn(benchmark::State& state) {

@@ -38,9 +38,10 @@ QString userName(int u) {
     return QStringLiteral("user%1").arg(u, 2, 10, QLatin1Char('0'));
 }
 
-void fill(const QString& path) {
+// `users` users of `accountsEach` accounts each.
+void fill(const QString& path, int users, int accountsEach) {
     Installation inst(path);
-    for (int u = 0; u < kUsers; ++u) {
+    for (int u = 0; u < users; ++u) {
         const QString user = userName(u);
         const QString security = user + QStringLiteral("_SECURITY");
         modUtil::SaveCryptSetting(kApp, security, QStringLiteral("USER_NAME"), user);
@@ -56,7 +57,7 @@ void fill(const QString& path) {
                                       QStringLiteral("05"));
         }
         platform::SettingsStore::Transaction tx(inst.store);
-        for (int i = 0; i < kAccountsEach; ++i) {
+        for (int i = 0; i < accountsEach; ++i) {
             const accounts::PassAcct a = account(i);
             inst.store.SaveSetting(
                 kApp, security,
@@ -76,7 +77,17 @@ QTemporaryDir& folder() {
 const QString& filledStore() {
     static const QString path = [] {
         QString file = folder().path() + QStringLiteral("/filled.sqlite");
-        MakeInChildProcess(file, fill);
+        MakeInChildProcess(file, [](const QString& at) { fill(at, kUsers, kAccountsEach); });
+        return file;
+    }();
+    return path;
+}
+
+// One user with all 10,000 accounts.
+const QString& oneUserStore() {
+    static const QString path = [] {
+        QString file = folder().path() + QStringLiteral("/one-user.sqlite");
+        MakeInChildProcess(file, [](const QString& at) { fill(at, 1, kUsers * kAccountsEach); });
         return file;
     }();
     return path;
@@ -113,8 +124,10 @@ void BM_AdminScreenLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_AdminScreenLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Arg 0: 50 users of 200 accounts; arg 1: one user of 10,000.
 void BM_ExportAll(benchmark::State& state) {
-    const Installation inst(copyOfStore(QStringLiteral("export")));
+    const Installation inst(state.range(0) == 0 ? copyOfStore(QStringLiteral("export"))
+                                                : oneUserStore());
     const QString file = folder().path() + QStringLiteral("/all.reg");
     for (auto _ : state) {
         platform::RegistryExport::Write(
@@ -123,7 +136,12 @@ void BM_ExportAll(benchmark::State& state) {
     }
     state.counters["FileMB"] = static_cast<double>(QFileInfo(file).size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_ExportAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportAll)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("oneUser")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_DeleteAll(benchmark::State& state) {
     for (auto _ : state) {

@@ -118,6 +118,48 @@ void BM_PlainKeyRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainKeyRead)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
+// The first look-up of the key stored last that nothing remembered helps: after the store was
+// opened (a fresh connection and utility object, whose seed is set up beforehand), and after
+// another connection committed a change (the command channel written, as a second start of the
+// program writes it), which makes every remembered name doubtful.
+void BM_FirstPlainKeyRead(benchmark::State& state) {
+    Installation& inst = installationWith(static_cast<int>(state.range(0)));
+    const bool afterOtherCommit = state.range(1) == 1;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<platform::SettingsStore> opened;
+        if (afterOtherCommit) {
+            // Read once, so that the names are remembered before the other connection writes.
+            Installation::seed();
+            modUtil::GetCryptSetting(kApp, kSection, kLastKey);
+            platform::SettingsStore other(inst.store.path());
+            other.SaveSetting(kApp, QStringLiteral("MSG"), QStringLiteral("COMMAND"),
+                              QStringLiteral("SHOW %1").arg(++round));
+        } else {
+            opened = std::make_unique<platform::SettingsStore>(inst.store.path());
+            goUtil = std::make_unique<clsUtil>(*opened, ProgramInfo{kApp, inst.dir.path()});
+            goUtil->setGsAppEXEName(kApp);
+            Installation::seed();
+            goUtil->DecodeSeed();
+        }
+        Installation::seed();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(modUtil::GetCryptSetting(kApp, kSection, kLastKey));
+        state.PauseTiming();
+        if (opened) {
+            goUtil = std::make_unique<clsUtil>(inst.store, ProgramInfo{kApp, inst.dir.path()});
+            goUtil->setGsAppEXEName(kApp);
+        }
+        opened.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstPlainKeyRead)
+    ->ArgsProduct({{100, 1000, 10000}, {0, 1}})
+    ->ArgNames({"accounts", "afterOtherCommit"})
+    ->Unit(benchmark::kMillisecond);
+
 // One enciphered save, durable on its own.
 void BM_SaveCryptSetting(benchmark::State& state) {
     installationWith(static_cast<int>(state.range(0)));

@@ -43,6 +43,7 @@ BENCHMARK(BM_LoadTree)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 // A search that no node answers, so that it visits every node, as "Search for Password Account"
