@@ -7,6 +7,8 @@
 #include <optional>
 #include <thread>
 
+#include <time.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
@@ -68,6 +70,7 @@ CREATE INDEX IF NOT EXISTS entries_keys ON entries(section_id, id, key);
 )sql";
 
 constexpr std::chrono::milliseconds kBusyTimeout{10000};
+constexpr std::chrono::nanoseconds kBusyPoll{1000000};
 
 // A few MB, in SQLite's form (negative: KiB).
 constexpr qint64 kCacheBytes = qint64{4096} * 1024;
@@ -147,7 +150,7 @@ SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path
     }
     statements_.resize(kStatementCount);
     try {
-        sqlite3_busy_timeout(db_, static_cast<int>(kBusyTimeout.count()));
+        sqlite3_busy_handler(db_, &SettingsStore::busyWait, this);
         if (readOnly) {
             // Neither the journal mode nor the schema can change; a file without the schema
             // fails at its first read.
@@ -202,6 +205,24 @@ int SettingsStore::logCommitted(void* store, sqlite3* db, const char* name, int 
     return SQLITE_OK;
 }
 
+int SettingsStore::busyWait(void* store, int tries) noexcept {
+    // Called inside SQLite: only C calls and arithmetic here, nothing that can throw.
+    auto* self = static_cast<SettingsStore*>(store);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0) {
+        self->busySince_ = now;
+    }
+    if (now - self->busySince_ >= kBusyTimeout) {
+        return 0;
+    }
+    // Asked again every millisecond: other processes that write back to back leave the lock free
+    // for a few milliseconds at a time, which a wait that grows to a tenth of a second keeps
+    // missing, until it gives up.
+    const timespec pause{0, kBusyPoll.count()};
+    ::nanosleep(&pause, nullptr);
+    return 1;
+}
+
 void SettingsStore::afterWrite() {
     if (!logLong_ || depth_ > 0) {
         return;
@@ -231,10 +252,10 @@ bool SettingsStore::TidyLog() {
     }
     // A truncation waits for every reader of the log: tried without waiting, so that neither this
     // program nor another one's writers wait for it.
-    sqlite3_busy_timeout(db_, 0);
+    sqlite3_busy_handler(db_, nullptr, nullptr);
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    sqlite3_busy_timeout(db_, static_cast<int>(kBusyTimeout.count()));
+    sqlite3_busy_handler(db_, &SettingsStore::busyWait, this);
     if (rc == SQLITE_OK) {
         logLong_ = false;
         return true;

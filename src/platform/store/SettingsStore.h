@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -209,6 +210,8 @@ private:
     void finish(bool commit);
     // SQLite's call after every commit, with the length of the log.
     static int logCommitted(void* store, sqlite3* db, const char* name, int frames) noexcept;
+    // SQLite's call while another connection holds a lock this one needs: true to try again.
+    static int busyWait(void* store, int tries) noexcept;
     // After a change has landed: plans the log's truncation when the change left it long.
     void afterWrite();
 
@@ -217,6 +220,7 @@ private:
     qint64 checkpointFrames_ = 1000;
     // A commit left the log longer than it stays; not yet truncated.
     bool logLong_ = false;
+    std::chrono::steady_clock::time_point busySince_;
     int tidyTries_ = 0;
     std::unique_ptr<QTimer> tidyTimer_;
     sqlite3* db_ = nullptr;

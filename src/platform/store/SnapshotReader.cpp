@@ -12,6 +12,7 @@ namespace {
 
 // A reader streams a section from its start; a small cache holds the tree's upper pages.
 constexpr const char* kReaderCache = "PRAGMA cache_size=-256";
+constexpr int kBusyTimeoutMs = 10000;
 
 }  // namespace
 
@@ -24,6 +25,9 @@ SnapshotReader::SnapshotReader(const QString& path) {
         throw AppError(ErrNum::PathFileAccessError, QStringLiteral("SettingsStore"),
                        QStringLiteral("Settings store: cannot open %1: %2").arg(path, detail));
     }
+    // As the store's own connection waits: a read meets a lock only for moments (another
+    // connection's truncation of the log, say), and must not fail then.
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     try {
         exec(kReaderCache);
         values_ = std::make_unique<SqliteStatement>(

@@ -79,7 +79,7 @@ TEST_F(StoreLocking, TheFirstReadOfARunSetsTheSeedUpEvenAfterAnotherCommit) {
     {
         WriteLockHolder holder(f.temp.path());
         // The other connection commits while the read waits for the lock the seed needs.
-        std::thread later([&holder] {
+        std::jthread later([&holder] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             holder.release();
         });
@@ -91,7 +91,7 @@ TEST_F(StoreLocking, TheFirstReadOfARunSetsTheSeedUpEvenAfterAnotherCommit) {
 
 TEST_F(StoreLocking, ASaveWaitsForTheLockAndLands) {
     WriteLockHolder holder(f.temp.path());
-    std::thread later([&holder] {
+    std::jthread later([&holder] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         holder.release();
     });
