@@ -193,13 +193,12 @@ SettingsStore::~SettingsStore() {
     sqlite3_close(db_);
 }
 
-int SettingsStore::logCommitted(void* store, sqlite3* db, const char* name, int frames) noexcept {
-    // Called inside SQLite's commit: only C calls here, nothing that can throw.
+int SettingsStore::logCommitted(void* store, sqlite3* /*db*/, const char* /*name*/,
+                                int frames) noexcept {
+    // Called inside SQLite's commit: nothing that can throw, and no work; what the length of the
+    // log asks for is done once the commit has returned (afterWrite).
     auto* self = static_cast<SettingsStore*>(store);
     if (frames >= self->checkpointFrames_) {
-        // As SQLite's own automatic copy does it, waiting for no one; the file keeps its length
-        // until the log starts again or is truncated.
-        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         self->logLong_ = true;
     }
     return SQLITE_OK;
@@ -227,10 +226,14 @@ void SettingsStore::afterWrite() {
     if (!logLong_ || depth_ > 0) {
         return;
     }
-    // Only where an event loop will run the timer: a program without one (a tool, a test) calls
-    // TidyLog itself.
+    // With an event loop on this thread, the log is copied and truncated a moment later, while
+    // the program idles, so that the save the user waits for does not wait for the copy too.
+    // Without one (a tool), it is copied at once, as SQLite's own automatic copy does it, waiting
+    // for no one.
     if (QCoreApplication::instance() == nullptr ||
         QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        logLong_ = false;
         return;
     }
     if (!tidyTimer_) {
@@ -250,8 +253,9 @@ bool SettingsStore::TidyLog() {
     if (depth_ > 0) {
         return false;
     }
-    // A truncation waits for every reader of the log: tried without waiting, so that neither this
-    // program nor another one's writers wait for it.
+    // Copies the log and truncates it. The truncation waits for every reader of the log: tried
+    // without waiting, so that neither this program nor another one's writers wait for it; what
+    // can be copied meanwhile is copied all the same.
     sqlite3_busy_handler(db_, nullptr, nullptr);
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);

@@ -190,12 +190,12 @@ public:
     void removeObserver(Observer* observer);
 
     // ---- The write-ahead log ----
-    // Every commit that leaves the log long copies it into the database at once, waiting for no
-    // one; the log file then keeps its length until SQLite starts the log again. With an event
-    // loop on this object's thread, the log is also truncated to nothing a little while after the
-    // last such commit, as soon as no connection reads from it any more; this does the same at
-    // once, without waiting: false when a transaction is open here or another connection still
-    // reads from the log or writes.
+    // A commit that leaves the log long has it copied into the database and truncated: with an
+    // event loop on this object's thread, a little while after the last such commit, as soon as
+    // no connection reads from the log any more (retried for a while); without one, copied at
+    // once, and the file keeps its length until SQLite starts the log again (which truncates it
+    // to a few MB). This copies and truncates at once, without waiting: false when a transaction
+    // is open here, or another connection still reads from the log or writes.
     bool TidyLog();
 
 private:
@@ -218,7 +218,7 @@ private:
     QString path_;
     // Log frames from which a commit has the log copied into the database.
     qint64 checkpointFrames_ = 1000;
-    // A commit left the log longer than it stays; not yet truncated.
+    // A commit left the log longer than it stays; not yet copied or truncated.
     bool logLong_ = false;
     std::chrono::steady_clock::time_point busySince_;
     int tidyTries_ = 0;
