@@ -245,8 +245,12 @@ void SettingsStore::afterWrite() {
             }
         });
     }
-    tidyTries_ = 0;
-    tidyTimer_->start(kTidyDelay);
+    // Counted from the first such commit: small writes that keep coming (the command channel's,
+    // twice a second) must not put the truncation off.
+    if (!tidyTimer_->isActive()) {
+        tidyTries_ = 0;
+        tidyTimer_->start(kTidyDelay);
+    }
 }
 
 bool SettingsStore::TidyLog() {

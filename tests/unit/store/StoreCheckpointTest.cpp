@@ -87,9 +87,15 @@ TEST(StoreCheckpoint, AnIdleProgramTruncatesTheLogByItself) {
     writeLongLog(*temp.store);
     ASSERT_GT(logSize(temp), kLogLimit);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int tick = 0;
     while (logSize(temp) > kLogLimit && std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);
+        // The command channel keeps being written meanwhile, as the program's heartbeat does.
+        if (++tick % 10 == 0) {
+            temp.store->SaveSetting(kApp, QStringLiteral("MSG"), QStringLiteral("COMMAND"),
+                                    QString());
+        }
     }
     EXPECT_LE(logSize(temp), kLogLimit);
 }
