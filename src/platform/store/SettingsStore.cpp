@@ -83,6 +83,7 @@ constexpr qint64 kLogLimitBytes = qint64{4} * 1024 * 1024;
 constexpr std::chrono::milliseconds kTidyDelay{2000};
 constexpr std::chrono::milliseconds kTidyRetry{1000};
 constexpr int kTidyTries = 30;
+constexpr std::chrono::seconds kTidyOverdue{10};
 
 // Switching a new file to WAL takes a lock that SQLite does not wait for, busy timeout or not:
 // a second process that opens the store at that moment tries again instead of failing.
@@ -247,9 +248,16 @@ void SettingsStore::afterWrite() {
     }
     // Counted from the first such commit: small writes that keep coming (the command channel's,
     // twice a second) must not put the truncation off.
+    const auto now = std::chrono::steady_clock::now();
     if (!tidyTimer_->isActive()) {
         tidyTries_ = 0;
+        tidyPlanned_ = now;
         tidyTimer_->start(kTidyDelay);
+    } else if (now - tidyPlanned_ > kTidyOverdue) {
+        // The event loop has not run for a while (a long task, or a program that never runs it):
+        // the log is not left to grow meanwhile.
+        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        tidyPlanned_ = now;
     }
 }
 

@@ -222,6 +222,7 @@ private:
     bool logLong_ = false;
     std::chrono::steady_clock::time_point busySince_;
     int tidyTries_ = 0;
+    std::chrono::steady_clock::time_point tidyPlanned_;
     std::unique_ptr<QTimer> tidyTimer_;
     sqlite3* db_ = nullptr;
     mutable std::vector<std::unique_ptr<SqliteStatement>> statements_;
