@@ -93,11 +93,15 @@ void frmTovrinTray::mPop_Click(int Index) {
         switch (Index) {
             case kPassAccounts:
             case kPreferences:
-                ApplicationCommand(Index == kPassAccounts ? QStringLiteral("PasswordAccounts")
-                                                          : QStringLiteral("GlobalPref"),
-                                   0);
-                if (goUtil && !Visible()) {
+                // The Navigator first: shown after the screen, it would take the keyboard from
+                // the screen the user just asked for.
+                if (!Visible()) {
                     ShowMe(true, true);
+                }
+                if (goUtil) {
+                    ApplicationCommand(Index == kPassAccounts ? QStringLiteral("PasswordAccounts")
+                                                              : QStringLiteral("GlobalPref"),
+                                       0);
                 }
                 break;
             case kShow:
