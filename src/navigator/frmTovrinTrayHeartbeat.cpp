@@ -181,7 +181,7 @@ void frmTovrinTray::FollowEdge(const QString& psEdge) {
             SaveNavScreenPos(kRight);
             ReDock();
         }
-    } else if (psEdge == kSetFocus) {
+    } else if (psEdge == kSetFocus && !mbScreenSinceFocusAsked) {
         FocusTree();
     }
 }

@@ -77,6 +77,7 @@ bool frmTovrinTray::LoadAppForm(platform::Form& poForm, int piShowMode) {
             }
             screen->SetIAmModal(true);
         }
+        mbScreenSinceFocusAsked = true;
         poForm.Load();
         poForm.Show(modal);
         if (!modal) {

@@ -25,6 +25,7 @@ void frmTovrinTray::ShowMe(bool pbShowAll, bool pbSpinMe) {
         if (mbIsLocked || !goUtil) {
             return;
         }
+        mbScreenSinceFocusAsked = false;
         if (pbSpinMe) {
             timerSpinMe_.SetEnabled(true);
             pauseSteps(3);

@@ -79,6 +79,9 @@ protected:
     // The Navigator's "&File" menu, "&Admin".
     void openAdminScreen() {
         home.sendCommand(QStringLiteral("SHOW"));
+        // Handled later, the word would call the Navigator forward over the screen.
+        ASSERT_TRUE(waitFor([this] { return home.pendingCommand() != QStringLiteral("SHOW"); }))
+            << "the Navigator never read the command";
         ASSERT_TRUE(activate(kNavigator)) << "the Navigator did not show";
         ASSERT_TRUE(keyboard->alt(QLatin1Char('f')));
         (void)waitFor([] { return false; }, 300);  // the menu opens
