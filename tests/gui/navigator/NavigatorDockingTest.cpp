@@ -116,9 +116,10 @@ TEST_F(NavigatorDocking, ShowingFromTheOtherHalfIsNoDragAcrossTheMiddle) {
     // other half of the screen, is no drag across the middle.
     for (const char* edge : {"RIGHT", "LEFT"}) {
         SCOPED_TRACE(edge);
+        // Hidden first: shown in the other half, the Navigator would have been dragged there.
+        tray().HideMe();
         setGeneral(QStringLiteral("NAV_SCREEN_POS"), QString::fromLatin1(edge));
         const bool left = QString::fromLatin1(edge) == QStringLiteral("LEFT");
-        tray().HideMe();
         tray().Move(left ? screenWidth - tray().Width() : 0, 600);
         tray().ShowMe(true, true);
         EXPECT_EQ(f.store().GetSetting(kApp, kGeneral, QStringLiteral("NAV_SCREEN_POS")),
