@@ -201,8 +201,6 @@ private:
     // Set while ShowMe has shown the Navigator but not docked it yet: its pauses let ticks
     // run, which must not take the place the window manager gave it for a drag.
     bool mbShowingMe = false;
-    // A screen opened since the Navigator last asked for the keyboard: the screen keeps it.
-    bool mbScreenSinceFocusAsked = false;
     std::function<void()> endProgram_;
 
     platform::Timer timerMsg_;

@@ -181,7 +181,7 @@ void frmTovrinTray::FollowEdge(const QString& psEdge) {
             SaveNavScreenPos(kRight);
             ReDock();
         }
-    } else if (psEdge == kSetFocus && !mbScreenSinceFocusAsked) {
+    } else if (psEdge == kSetFocus) {
         FocusTree();
     }
 }

@@ -77,7 +77,6 @@ bool frmTovrinTray::LoadAppForm(platform::Form& poForm, int piShowMode) {
             }
             screen->SetIAmModal(true);
         }
-        mbScreenSinceFocusAsked = true;
         poForm.Load();
         poForm.Show(modal);
         if (!modal) {

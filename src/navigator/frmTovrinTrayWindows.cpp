@@ -25,7 +25,6 @@ void frmTovrinTray::ShowMe(bool pbShowAll, bool pbSpinMe) {
         if (mbIsLocked || !goUtil) {
             return;
         }
-        mbScreenSinceFocusAsked = false;
         if (pbSpinMe) {
             timerSpinMe_.SetEnabled(true);
             pauseSteps(3);
