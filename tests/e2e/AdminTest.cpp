@@ -78,14 +78,20 @@ protected:
 
     // The Navigator's "&File" menu, "&Admin".
     void openAdminScreen() {
-        home.sendCommand(QStringLiteral("SHOW"));
-        // Handled later, the word would call the Navigator forward over the screen.
-        ASSERT_TRUE(waitFor([this] { return home.pendingCommand() != QStringLiteral("SHOW"); }))
-            << "the Navigator never read the command";
+        // A word still waiting (a SET_FOCUS that showing a shown Navigator leaves) would call
+        // the Navigator forward over the screen once it is read; so is SHOW to a shown one.
+        const auto nothingPending = [this] { return home.pendingCommand().isEmpty(); };
+        ASSERT_TRUE(waitFor(nothingPending)) << "the Navigator never read its command";
+        if (desktop->find(kNavigator) == 0) {
+            home.sendCommand(QStringLiteral("SHOW"));
+            ASSERT_TRUE(waitFor(nothingPending)) << "the Navigator never read the command";
+        }
         ASSERT_TRUE(activate(kNavigator)) << "the Navigator did not show";
         ASSERT_TRUE(keyboard->alt(QLatin1Char('f')));
         (void)waitFor([] { return false; }, 300);  // the menu opens
         ASSERT_TRUE(keyboard->type(QStringLiteral("a")));
+        ASSERT_NE(desktop->waitForWindow(kScreen, 20000), 0) << "no Administration Screen";
+        ASSERT_TRUE(waitFor(nothingPending)) << "the Navigator never read its command";
         ASSERT_TRUE(activate(kScreen)) << "no Administration Screen";
     }
 
