@@ -24,6 +24,7 @@
 
 #include "ChildProcessFile.h"
 #include "ProcessStatus.h"
+#include "RunBenchmarks.h"
 #include "accounts/AccountSectionReader.h"
 #include "accounts/AccountSectionWriter.h"
 #include "core/clsUtil.h"
@@ -279,11 +280,5 @@ BENCHMARK(BM_SaveAllAccounts)
 int main(int argc, char** argv) {
     // The store truncates its log from its event loop, as in the program.
     const QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchInstallation.h"
+#include "RunBenchmarks.h"
 #include "accounts/AccountSectionReader.h"
 #include "accounts/AccountSectionWriter.h"
 #include "accounts/AccountText.h"
@@ -218,11 +219,5 @@ int main(int argc, char** argv) {
                        QString::fromLocal8Bit(argv[4]).toInt(),
                        QString::fromLocal8Bit(argv[5]).toDouble());
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }
