@@ -91,10 +91,7 @@ TEST_F(AccountTreeE2E, TheStoredAccountsShowInTheTreeAfterTheLogOn) {
     waitFor([] { return false; }, 1000);
     EXPECT_FALSE(saveScreenshot(QStringLiteral("e2e_account_tree")).isEmpty());
 
-    home.sendCommand(QStringLiteral("SHUT_DOWN_Application"));
-    const auto end = program->waitForExit(20000);
-    ASSERT_TRUE(end.has_value()) << "the program did not end";
-    EXPECT_EQ(end->code, 0) << end->describe().toStdString();
+    shutDownThroughCommand(*program);
 }
 
 }  // namespace

@@ -95,13 +95,6 @@ protected:
         ASSERT_TRUE(activate(kScreen)) << "no Administration Screen";
     }
 
-    // Answers the message box of that title with its default button.
-    void confirm(const QString& title) {
-        ASSERT_TRUE(activate(title)) << "no box titled " << title.toStdString();
-        keyboard->press(XKeyboard::Key::Return);
-        ASSERT_TRUE(desktop->waitForNoWindow(title));
-    }
-
     void answerInputBox(const QString& title, const QString& text) {
         ASSERT_TRUE(activate(title)) << "no input box titled " << title.toStdString();
         ASSERT_TRUE(keyboard->type(text + QStringLiteral("\n")));
@@ -148,7 +141,7 @@ TEST_F(AdminE2E, TheAdministratorRemovesAUserExportsAllAndDeletesAll) {
     keyboard->press(XKeyboard::Key::Down);
     keyboard->press(XKeyboard::Key::Down);
     keyboard->press(XKeyboard::Key::Delete);
-    confirm(QStringLiteral("DELETE SELECTED USERS"));
+    ASSERT_TRUE(confirm(QStringLiteral("DELETE SELECTED USERS")));
     ASSERT_TRUE(activate(kScreen));
     ASSERT_TRUE(keyboard->alt(QLatin1Char('o')));
     ASSERT_TRUE(desktop->waitForNoWindow(kScreen));
@@ -163,9 +156,9 @@ TEST_F(AdminE2E, TheAdministratorRemovesAUserExportsAllAndDeletesAll) {
     openAdminScreen();
     tab(3);
     ASSERT_TRUE(keyboard->type(QStringLiteral(" ")));
-    confirm(QStringLiteral("EXPORT ALL!"));
+    ASSERT_TRUE(confirm(QStringLiteral("EXPORT ALL!")));
     answerInputBox(QStringLiteral("EXPORT ALL File Name!"), QStringLiteral("all $(users)"));
-    confirm(home.app());
+    ASSERT_TRUE(confirm(home.app()));
     const QString exported = programDir + QStringLiteral("/all $(users).reg");
     ASSERT_TRUE(QFile::exists(exported));
     struct stat info {};
@@ -200,9 +193,9 @@ TEST_F(AdminE2E, TheAdministratorRemovesAUserExportsAllAndDeletesAll) {
     openAdminScreen();
     tab(2);
     ASSERT_TRUE(keyboard->type(QStringLiteral(" ")));
-    confirm(QStringLiteral("DELETE ALL!"));
+    ASSERT_TRUE(confirm(QStringLiteral("DELETE ALL!")));
     answerInputBox(QStringLiteral("DELETE ALL Verification!"), kPassword);
-    confirm(home.app());
+    ASSERT_TRUE(confirm(home.app()));
     const auto end = program->waitForExit(20000);
     ASSERT_TRUE(end.has_value()) << "the program did not end";
     EXPECT_EQ(end->code, 0) << end->describe().toStdString();

@@ -79,11 +79,7 @@ TEST_F(HeartbeatE2E, EveryWordFromAnotherProcessActs) {
         << "the Navigator did not come forward";
     EXPECT_TRUE(consumed());
 
-    home.sendCommand(QStringLiteral("SHUT_DOWN_Application"));
-    const auto end = program->waitForExit(20000);
-    ASSERT_TRUE(end.has_value()) << "the program did not end";
-    EXPECT_EQ(end->code, 0) << end->describe().toStdString();
-    EXPECT_EQ(home.pendingCommand(), QStringLiteral("SHUT_DOWN_COMPLETE"));
+    shutDownThroughCommand(*program);
 }
 
 TEST_F(HeartbeatE2E, TheWindowThatAskedComesForwardNotAnotherProgramsOfTheSameName) {

@@ -28,26 +28,9 @@ protected:
         arkelo.reset();
     }
 
-    [[nodiscard]] bool confirm(const QString& caption) {
-        if (!activate(caption)) {
-            return false;
-        }
-        keyboard->press(XKeyboard::Key::Return);
-        return desktop->waitForNoWindow(caption);
-    }
-
     void start() {
         arkelo = std::make_unique<ArkeloProcess>(home, installedProgram());
         ASSERT_TRUE(arkelo->start()) << arkelo->errorText().toStdString();
-    }
-
-    void shutDown() {
-        home.sendCommand(QStringLiteral("SHUT_DOWN_Application"));
-        const auto end = arkelo->waitForExit(20000);
-        ASSERT_TRUE(end.has_value()) << "the program did not end";
-        EXPECT_FALSE(end->signalled) << end->describe().toStdString();
-        EXPECT_EQ(end->code, 0);
-        EXPECT_EQ(home.pendingCommand(), QStringLiteral("SHUT_DOWN_COMPLETE"));
     }
 
     std::unique_ptr<ArkeloProcess> arkelo;
@@ -57,18 +40,8 @@ TEST_F(PackageE2E, TheInstalledProgramCreatesTheFirstUserAndLogsOn) {
     ASSERT_TRUE(QFileInfo(installedProgram()).isExecutable()) << "the package is not installed";
     start();
     ASSERT_TRUE(confirm(QStringLiteral("arkelo Preferences Set up")));
-    ASSERT_TRUE(activate(QStringLiteral("Preferences")));
-    ASSERT_TRUE(keyboard->type(QStringLiteral("Ann\tLee\t") + kUser + QStringLiteral("\t ")));
-    ASSERT_TRUE(activate(QStringLiteral("ENTER NEW PASSWORD")));
-    ASSERT_TRUE(keyboard->type(kPassword + QStringLiteral("\n")));
-    ASSERT_TRUE(activate(QStringLiteral("ENTER PASSWORD AGAIN")));
-    ASSERT_TRUE(keyboard->type(kPassword + QStringLiteral("\n")));
-    ASSERT_TRUE(desktop->waitForNoWindow(QStringLiteral("ENTER PASSWORD AGAIN")));
-    ASSERT_TRUE(activate(QStringLiteral("Preferences")));
-    ASSERT_TRUE(keyboard->alt(QLatin1Char('O')));
-    ASSERT_TRUE(confirm(QStringLiteral("Admin User!")));
-    ASSERT_TRUE(confirm(QStringLiteral("arkelo System Tray Icon")));
-    shutDown();
+    completeFirstRunPreferences(kUser, kPassword);
+    shutDownThroughCommand(*arkelo);
     EXPECT_EQ(home.users(), QStringList{kUser});
 
     start();
@@ -78,7 +51,7 @@ TEST_F(PackageE2E, TheInstalledProgramCreatesTheFirstUserAndLogsOn) {
     ASSERT_TRUE(desktop->waitForNoWindow(QStringLiteral("Log On (Arkelo)")));
     home.sendCommand(QStringLiteral("SHOW"));
     EXPECT_NE(desktop->waitForWindow(QStringLiteral("arkelo Navigator"), 20000), 0);
-    shutDown();
+    shutDownThroughCommand(*arkelo);
 
     // Nothing was written beside the installed program.
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(installedProgram()).absolutePath() +

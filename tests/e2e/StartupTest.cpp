@@ -34,29 +34,10 @@ protected:
         goUtil.reset();
     }
 
-    // Presses Enter in a message box or notice of that caption.
-    [[nodiscard]] bool confirm(const QString& caption) {
-        if (!activate(caption)) {
-            return false;
-        }
-        keyboard->press(XKeyboard::Key::Return);
-        return desktop->waitForNoWindow(caption);
-    }
-
     std::unique_ptr<ArkeloProcess> startArkelo() {
         auto process = std::make_unique<ArkeloProcess>(home);
         EXPECT_TRUE(process->start()) << process->errorText().toStdString();
         return process;
-    }
-
-    // Asks the running program to end through its command channel, as an outside sender would.
-    void shutDown(ArkeloProcess& process) {
-        home.sendCommand(QStringLiteral("SHUT_DOWN_Application"));
-        const auto end = process.waitForExit(20000);
-        ASSERT_TRUE(end.has_value()) << "the program did not end";
-        EXPECT_FALSE(end->signalled) << end->describe().toStdString();
-        EXPECT_EQ(end->code, 0);
-        EXPECT_EQ(home.pendingCommand(), QStringLiteral("SHUT_DOWN_COMPLETE"));
     }
 
     // Reads the store as the program does, to check what it wrote enciphered.
@@ -81,20 +62,8 @@ protected:
 
     // Fills in the first-run "Preferences" and saves it, then ends the program.
     void completeSetUp() {
-        ASSERT_TRUE(activate(QStringLiteral("Preferences")));
-        // First name, last name, user name, then the password button with its two boxes.
-        ASSERT_TRUE(keyboard->type(QStringLiteral("Ann\tLee\t") + kUser + QStringLiteral("\t ")));
-        ASSERT_TRUE(activate(QStringLiteral("ENTER NEW PASSWORD")));
-        ASSERT_TRUE(keyboard->type(kPassword + QStringLiteral("\n")));
-        ASSERT_TRUE(activate(QStringLiteral("ENTER PASSWORD AGAIN")));
-        ASSERT_TRUE(keyboard->type(kPassword + QStringLiteral("\n")));
-        ASSERT_TRUE(desktop->waitForNoWindow(QStringLiteral("ENTER PASSWORD AGAIN")));
-        ASSERT_TRUE(activate(QStringLiteral("Preferences")));
-        ASSERT_TRUE(keyboard->alt(QLatin1Char('O')));
-        ASSERT_TRUE(confirm(QStringLiteral("Admin User!")));
-        ASSERT_TRUE(confirm(QStringLiteral("arkelo System Tray Icon")));
-        ASSERT_TRUE(desktop->waitForNoWindow(QStringLiteral("Preferences")));
-        shutDown(*first);
+        completeFirstRunPreferences(kUser, kPassword);
+        shutDownThroughCommand(*first);
     }
 
     // Types a user name and password into the log-on window, which has the focus in its name
@@ -144,8 +113,9 @@ TEST_F(StartupE2E, TheFirstUserIsCreatedEncipheredAsTheAdministrator) {
 TEST_F(StartupE2E, MinimisingTheFirstRunPreferencesKeepsTheSetUpWaiting) {
     first = startArkelo();
     ASSERT_TRUE(confirm(QStringLiteral("arkelo Preferences Set up")));
-    const qint64 preferences = desktop->waitForWindow(QStringLiteral("Preferences"), 20000);
-    ASSERT_NE(preferences, 0);
+    // Once active, the window manager has taken the window over and answers its iconify request.
+    qint64 preferences = 0;
+    ASSERT_TRUE(activate(QStringLiteral("Preferences"), &preferences));
     ASSERT_TRUE(Iconify(preferences));
     ASSERT_TRUE(waitFor([&] { return desktop->windows().IsMinimized(preferences); }));
     EXPECT_FALSE(waitFor([&] { return !first->running(); }, 3000))
@@ -192,7 +162,7 @@ TEST_F(StartupE2E, TheNextStartAcceptsOnlyTheRightLogOnAndASecondStartBringsItFo
     ASSERT_TRUE(second->waitForExit(20000).has_value());
     EXPECT_NE(desktop->waitForWindow(QStringLiteral("arkelo Navigator"), 20000), 0);
     EXPECT_TRUE(first->running());
-    shutDown(*first);
+    shutDownThroughCommand(*first);
 }
 
 TEST_F(StartupE2E, TheNavigatorComesBackWithItsSavedWidth) {
@@ -206,7 +176,7 @@ TEST_F(StartupE2E, TheNavigatorComesBackWithItsSavedWidth) {
     home.sendCommand(QStringLiteral("SHOW"));
     ASSERT_NE(desktop->waitForWindow(QStringLiteral("arkelo Navigator"), 20000), 0);
     // The shutdown saves the placement of the shown Navigator as the window manager framed it.
-    shutDown(*first);
+    shutDownThroughCommand(*first);
     bool numeric = false;
     const int width = home.store().GetSetting(home.app(), section, widthKey).toInt(&numeric);
     ASSERT_TRUE(numeric);
