@@ -69,8 +69,8 @@ int firstInstance(const QString& exe) {
     goUtil->store().SaveSetting(exe, QStringLiteral("MSG"), QStringLiteral("MAIN_APP_EXE_NAME"),
                                 exe);
     goUtil->setGsMainAppEXEName(exe);
-    // An export cut short leaves a hidden copy of every secret beside the program.
-    platform::RegistryExport::RemoveLeftovers(goUtil->program().appPath);
+    // An export cut short leaves a hidden copy of every secret where the exports go.
+    platform::RegistryExport::RemoveLeftovers(goUtil->program().FilesFolder());
 
     auto navigator = std::make_unique<frmTovrinTray>([] { QApplication::exit(0); });
     frmTovrinTray& tray = *navigator;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -44,6 +45,16 @@ TEST_F(PackageE2E, TheInstalledProgramCreatesTheFirstUserAndLogsOn) {
     shutDownThroughCommand(*arkelo);
     EXPECT_EQ(home.users(), QStringList{kUser});
 
+    // The hidden copy that an export killed before its rename left in the user's data folder,
+    // where the installed program's exports go.
+    const QString folder = home.dataDir() + QStringLiteral("/arkelo");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString leftover = folder + QStringLiteral("/.before.reg.AbCdEf");
+    {
+        QFile copy(leftover);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
     start();
     ASSERT_TRUE(activate(QStringLiteral("Log On (Arkelo)")));
     ASSERT_TRUE(keyboard->type(kUser + QStringLiteral("\t") + kPassword + QStringLiteral("\n")));
@@ -52,6 +63,7 @@ TEST_F(PackageE2E, TheInstalledProgramCreatesTheFirstUserAndLogsOn) {
     home.sendCommand(QStringLiteral("SHOW"));
     EXPECT_NE(desktop->waitForWindow(QStringLiteral("arkelo Navigator"), 20000), 0);
     shutDownThroughCommand(*arkelo);
+    EXPECT_FALSE(QFile::exists(leftover)) << "the start leaves an earlier export's copy behind";
 
     // Nothing was written beside the installed program.
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(installedProgram()).absolutePath() +
