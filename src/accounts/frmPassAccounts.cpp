@@ -193,6 +193,8 @@ bool frmPassAccounts::Form_QueryUnload(platform::UnloadMode /*mode*/) {
         timerClearClip_.SetEnabled(false);
         if (clipboard_ && clipboard_->HoldsOwnText()) {
             clipboard_->Clear();
+        } else if (clipboard_) {
+            clipboard_->Forget();
         }
         return true;
     }

@@ -321,6 +321,8 @@ void frmPassAccounts::Timer_ClearClip_Timer() {
         // Only our own text: what another program put there since is left alone.
         if (clipboard_ && clipboard_->HoldsOwnText()) {
             clipboard_->Clear();
+        } else if (clipboard_) {
+            clipboard_->Forget();
         }
         MyMsgBox(QStringLiteral("Sensitive text was cleared from the Clipboard!"), MsgButtons::OK,
                  MsgIcon::Information, kClipboardTitle);

@@ -70,6 +70,9 @@ void frmTovrinTray::Timer_ClearClip_Timer() {
             SendTextToClipBoard(QString(), false);
         } else {
             // Another program's text has taken the password's place: it stays.
+            if (clipboard_) {
+                clipboard_->Forget();
+            }
             EndSensitiveClipboard();
         }
     });
@@ -82,6 +85,8 @@ void frmTovrinTray::ClearSensitiveClipboard() {
     loggedReport(ClassName(), "Public Sub ClearSensitiveClipboard", [&] {
         if (clipboard_ && clipboard_->HoldsOwnText()) {
             SendTextToClipBoard(QString(), false);
+        } else if (clipboard_) {
+            clipboard_->Forget();
         }
         EndSensitiveClipboard();
     });

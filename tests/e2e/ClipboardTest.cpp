@@ -100,6 +100,8 @@ TEST(SystemClipboardE2E, APasswordIsClearedWhoeverHoldsItWhileItIsOurText) {
             }
         } else {
             EXPECT_EQ(pasted(), c.otherText);
+            clipboard->Forget();
+            EXPECT_EQ(pasted(), c.otherText) << "forgetting our text touched another program's";
         }
     }
 }

@@ -19,6 +19,9 @@ public:
     virtual bool SetText(const QString& text, bool secret) = 0;
     // Whether its text is still the text this object last put there, whoever holds it now.
     [[nodiscard]] virtual bool HoldsOwnText() const = 0;
+    // Lets go of, and wipes, its note of the text it put there, once another text has taken its
+    // place: that note may be the last copy of a password in this program.
+    virtual void Forget() = 0;
     // Starts looking afresh for another program fetching the text.
     virtual void ResetFetched() = 0;
     // Whether another program has fetched the text since the last reset. Where no other program

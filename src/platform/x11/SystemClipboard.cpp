@@ -121,6 +121,8 @@ public:
         return now != nullptr && now->hasText() && now->text() == *own_;
     }
 
+    void Forget() override { wipeOwn(); }
+
     void ResetFetched() override {
         if (watch_) {
             seen_ = watch_->fetches();

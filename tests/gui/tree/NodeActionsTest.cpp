@@ -43,6 +43,10 @@ public:
         return true;
     }
     [[nodiscard]] bool HoldsOwnText() const override { return !own_.isEmpty() && !replaced; }
+    void Forget() override {
+        *log_ << QStringLiteral("forget");
+        own_.clear();
+    }
     void ResetFetched() override {}
     [[nodiscard]] bool Fetched() const override { return fetches; }
 
@@ -217,6 +221,8 @@ TEST_F(NodeActions, TheClearTimerEmptiesOnlyOurOwnPassword) {
         log->clear();
         EXPECT_TRUE(waitUntil([&] { return !tray().Timer_ClearClip().Enabled(); }));
         EXPECT_EQ(log->contains(QStringLiteral("clear")), !replaced);
+        // The note of a password no longer on the clipboard is not kept until the next copy.
+        EXPECT_EQ(log->contains(QStringLiteral("forget")), replaced);
         EXPECT_FALSE(tray().Timer_SpinMe().Enabled());
         clipboard->replaced = false;
     }
