@@ -3,6 +3,7 @@
 #include "admin/LoggedOnUser.h"
 #include "admin/frmAdmin.h"
 #include "admin/frmAdminWindow.h"
+#include "core/CorruptData.h"
 #include "core/LoggedReport.h"
 #include "core/TovrinTraySession.h"
 #include "core/clsUtil.h"
@@ -190,9 +191,7 @@ void frmAdmin::cmdOK_Click() {
             SaveAllUsers();
         } catch (const AppError& e) {
             logReport(e, ClassName(), "Public Sub SaveAllUsers");
-            platform::MsgBox(
-                QStringLiteral("The changes could not be saved!") + kCrLf + kCrLf + e.description(),
-                platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QStringLiteral("Oops!"));
+            CorruptData::ShowSaveError(e, QStringLiteral("The changes were not saved."));
             return;
         }
         const platform::WaitCursor wait;

@@ -9,6 +9,7 @@
 #include "admin/PreferenceValues.h"
 #include "admin/frmPreferences.h"
 #include "admin/frmPreferencesWindow.h"
+#include "core/CorruptData.h"
 #include "core/LoggedReport.h"
 #include "core/TextBlanks.h"
 #include "core/TovrinTraySession.h"
@@ -217,7 +218,21 @@ void frmPreferences::cmdOK_Click() {
             return;
         }
 
-        SaveUser(newName);
+        // Nothing is stored when the save fails: the screen stays open with the user's changes.
+        const auto failed = [&](const AppError& e) {
+            wait.Restore();
+            logReport(e, ClassName(), "Private Sub cmdOK_Click");
+            CorruptData::ShowSaveError(e, QStringLiteral("The preferences were not saved."));
+        };
+        try {
+            SaveUser(newName);
+        } catch (const AppError& e) {
+            failed(e);
+            return;
+        } catch (const std::exception& e) {
+            failed(AppError::fromStd(e));
+            return;
+        }
         wait.Restore();
         Unload();
     });

@@ -47,4 +47,15 @@ void ReportLoadError(TovrinTraySession& tray, const QString& exeName, const AppE
     tray.RaiseError(caught.number(), caught.source(), description);
 }
 
+void ShowSaveError(const AppError& caught, const QString& notDone) {
+    if (platform::IsStoreBusy(caught.description())) {
+        platform::MsgBox(BusyText(notDone), platform::MsgButtons::OK,
+                         platform::MsgIcon::Exclamation, QStringLiteral("Settings Store Busy"));
+        return;
+    }
+    platform::MsgBox(
+        QStringLiteral("The changes could not be saved!\r\n\r\n") + caught.description(),
+        platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QStringLiteral("Oops!"));
+}
+
 }  // namespace CorruptData

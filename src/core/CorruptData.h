@@ -30,4 +30,8 @@ QString BusyText(const QString& notDone);
 void ReportLoadError(TovrinTraySession& tray, const QString& exeName, const AppError& caught,
                      const QString& notDone = QStringLiteral("The settings were not read."));
 
+// How a save that did not happen is told: a busy store as busy, with `notDone`; any other error
+// as "The changes could not be saved!" with its description.
+void ShowSaveError(const AppError& caught, const QString& notDone);
+
 }  // namespace CorruptData

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <vector>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QTest>
 
 #include "PreferencesTestSupport.h"
 #include "UsersTestSupport.h"
+#include "core/CorruptData.h"
 #include "core/clsUtil.h"
 
 namespace {
@@ -451,6 +454,10 @@ TEST_F(PreferencesSaveTest, FailedSaveLeavesTheUserAsBefore) {
         EXPECT_TRUE(prefs.IsLoaded()) << "the screen stays open";
         EXPECT_FALSE(waitPointerShown());
         EXPECT_TRUE(loggedErrors().contains(QStringLiteral("Private Sub cmdOK_Click")));
+        const QStringList told = prompts(MsgButtons::OK);
+        ASSERT_EQ(told.size(), 1) << "the failure is told";
+        EXPECT_TRUE(told.front().startsWith(QStringLiteral("The changes could not be saved!")));
+        EXPECT_TRUE(told.front().contains(QStringLiteral("the disk gave up")));
         EXPECT_EQ(snapshot(), before) << "no half-saved user";
         EXPECT_EQ(users(), QStringList{QStringLiteral("ann")});
         EXPECT_EQ(tray->userName, QStringLiteral("ann"));
@@ -463,6 +470,36 @@ TEST_F(PreferencesSaveTest, FailedSaveLeavesTheUserAsBefore) {
         EXPECT_EQ(snapshot(), before);
         prefs.Unload();
     }
+}
+
+TEST_F(PreferencesSaveTest, ASaveWhileAnotherProgramHoldsTheStoreIsToldAsBusyAndCanBeRepeated) {
+    openAsAnn();
+    box("txtLName").setText(QStringLiteral("Lee"));
+    const QStringList before = snapshot();
+    // Another process in the middle of a save for longer than a write waits.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(util.temp.path()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM entries WHERE 0", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    boxes.clear();
+    click("cmdOK");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes.front().title, QStringLiteral("Settings Store Busy"));
+    EXPECT_EQ(boxes.front().prompt,
+              CorruptData::BusyText(QStringLiteral("The preferences were not saved.")));
+    EXPECT_TRUE(prefs.IsLoaded()) << "the screen stays open";
+    EXPECT_FALSE(tray->shutDown);
+    EXPECT_EQ(snapshot(), before);
+
+    click("cmdOK");
+    EXPECT_FALSE(prefs.IsLoaded());
+    EXPECT_EQ(util.store().GetSetting(kApp, QStringLiteral("ann_GENERAL"),
+                                      QStringLiteral("User_LAST_NAME")),
+              QStringLiteral("Lee"));
 }
 
 TEST_F(PreferencesSaveTest, PasswordButtonNeedsAUserName) {
