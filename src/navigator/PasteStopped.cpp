@@ -22,6 +22,10 @@ QString PasteStopped::Message() const {
                 "The keyboard focus did not leave Arkelo's own windows in time, so Enter was "
                 "not pressed.\r\n\r\nPlease click the window you want to log on to and try "
                 "again.");
+        case Why::FocusStayedBeforePaste:
+            return QStringLiteral(
+                "The keyboard focus did not leave Arkelo's own windows in time, so nothing was "
+                "pasted.\r\n\r\nPlease click the window you want to paste into and try again.");
     }
     return {};
 }

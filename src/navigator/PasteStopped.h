@@ -10,7 +10,8 @@ public:
         KeysFailed,
         UserNameNotFetched,
         PasswordNotFetched,
-        FocusStayed
+        FocusStayed,
+        FocusStayedBeforePaste
     };
 
     explicit PasteStopped(Why why) : why_(why) {}

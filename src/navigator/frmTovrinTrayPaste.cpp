@@ -122,13 +122,24 @@ void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
             throw PasteStopped(PasteStopped::Why::KeysFailed);
         }
     };
+    const auto focusLeft = [this] {
+        return waitUntilFocusLeft(ownWindowFocused_ ? ownWindowFocused_ : applicationFocused);
+    };
+    // Ctrl+V into one of our own windows would paste a password there (a Preferences box, say).
+    const auto pasteIntoPrevious = [&] {
+        keys(SelectAppAndPaste(false, false));
+        if (!focusLeft()) {
+            throw PasteStopped(PasteStopped::Why::FocusStayedBeforePaste);
+        }
+        keys(SelectAppAndPaste(true, true));
+    };
     if (isWord(word, "PA_URL")) {
         goUtil->utShellExecute(hWnd(), QStringLiteral("OPEN"), field(command, 3));
     } else if (isWord(word, "PA_UserName")) {
         const platform::TimerHold hold;
         place(field(command, 3), false);
         stepPause();
-        keys(SelectAppAndPaste(true, false));
+        pasteIntoPrevious();
     } else if (isWord(word, "PA_Password")) {
         QString password = decipher(field(command, 3));
         const platform::SecureClearOnExit wipePassword(password);
@@ -136,13 +147,13 @@ void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
         place(QString(), false);
         place(password, true);
         stepPause();
-        keys(SelectAppAndPaste(true, false));
+        pasteIntoPrevious();
     } else if (isWord(word, "PA_LOGON")) {
         const platform::TimerHold hold;
         stepPause();
         keys(SelectAppAndPaste(false, false));
         // Enter would press the default button of our own window (Preferences' OK, say).
-        if (!waitUntilFocusLeft(ownWindowFocused_ ? ownWindowFocused_ : applicationFocused)) {
+        if (!focusLeft()) {
             throw PasteStopped(PasteStopped::Why::FocusStayed);
         }
         keys(PressKey(kVkEnter, false, false, false, QString(), false));
@@ -153,7 +164,7 @@ void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
         const platform::TimerHold hold;
         place(userName, false);
         stepPause();
-        keys(SelectAppAndPaste(true, false));
+        pasteIntoPrevious();
         // The password must not take the user name's place before the target has it.
         if (!WaitUntilFetched()) {
             throw PasteStopped(PasteStopped::Why::UserNameNotFetched);

@@ -153,23 +153,43 @@ TEST_F(NodeActions, EachActionTypesItsSequence) {
     EXPECT_EQ(stoppedBoxes(), 0);
 }
 
-TEST_F(NodeActions, LogOnStopsBeforeEnterWhileTheFocusStaysOnOurWindow) {
+TEST_F(NodeActions, NothingIsPastedOrEnteredWhileTheFocusStaysOnOurWindow) {
     focus->altTabMovesIt = false;
-    std::vector<platform::MessageBoxRequest> shown;
-    const platform::ScopedMessageBoxResponder responder(
-        [&](const platform::MessageBoxRequest& box) {
-            shown.push_back(box);
-            return platform::MsgAnswer::OK;
-        });
-    run(QStringLiteral("3. LOG ON"));
-    EXPECT_EQ(*log, (QStringList{QStringLiteral("down 18"), QStringLiteral("key 9"),
-                                 QStringLiteral("up 18")}))
-        << "Enter would press our own window's default button";
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, QStringLiteral("Paste Stopped"));
-    EXPECT_EQ(shown[0].icon, platform::MsgIcon::Exclamation);
-    EXPECT_TRUE(shown[0].prompt.contains(QStringLiteral("Enter was not pressed")))
-        << shown[0].prompt.toStdString();
+    const QStringList altTab = {QStringLiteral("down 18"), QStringLiteral("key 9"),
+                                QStringLiteral("up 18")};
+    struct Case {
+        QString action;
+        QStringList expected;
+        const char* told;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("3. LOG ON"), altTab, "Enter was not pressed"},
+        {QStringLiteral("1. User Name"), QStringList{QStringLiteral("plain user1")} + altTab,
+         "nothing was pasted"},
+        {QStringLiteral("2. Password"),
+         QStringList{QStringLiteral("clear"), QStringLiteral("secret Pw!1secret")} + altTab,
+         "nothing was pasted"},
+        {QStringLiteral("LOG ON 123"), QStringList{QStringLiteral("plain user1")} + altTab,
+         "nothing was pasted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        log->clear();
+        std::vector<platform::MessageBoxRequest> shown;
+        const platform::ScopedMessageBoxResponder responder(
+            [&](const platform::MessageBoxRequest& box) {
+                shown.push_back(box);
+                return platform::MsgAnswer::OK;
+            });
+        run(c.action);
+        // Ctrl+V would paste into our own focused box, Enter press our window's default button.
+        EXPECT_EQ(*log, c.expected);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title, QStringLiteral("Paste Stopped"));
+        EXPECT_EQ(shown[0].icon, platform::MsgIcon::Exclamation);
+        EXPECT_TRUE(shown[0].prompt.contains(QLatin1String(c.told)))
+            << shown[0].prompt.toStdString();
+    }
 }
 
 TEST_F(NodeActions, NoTimerTicksBetweenTheKeysOfASequence) {
