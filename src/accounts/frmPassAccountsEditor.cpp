@@ -141,6 +141,8 @@ void frmPassAccounts::EditPassAcct() {
         // An account stored without a password has "" here, which is not deciphered.
         const QString password = accounts::DecipherPassword(*goUtil, itmX_.SubItem(4));
         window->ShowWhole(window->txtPassword, password);
+        // The editor may already hold another row's password.
+        platform::SecureClear(msOldPassword);
         msOldPassword = password;
         itmX_.EnsureVisible();
         resetIdle();

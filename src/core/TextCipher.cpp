@@ -258,6 +258,8 @@ QString readPieces(const QString& encrypted, qint32 seed) {
     };
     // Every piece holds at least one digit.
     std::vector<Piece> pieces(static_cast<size_t>(size / (kPieceFixedChars + 1)) + 1);
+    // Also when a damaged text ends the reading part-way.
+    const platform::SecureZeroOnExit wipePieces(pieces);
     qsizetype n = 0;
     qsizetype start = 0;
     qsizetype lastLength = kPieceFixedChars + 3;
@@ -303,12 +305,12 @@ QString readPieces(const QString& encrypted, qint32 seed) {
     for (qsizetype k = 0; k < n; ++k) {
         const qint32 j = pieces[static_cast<size_t>(k)].number;
         if (j < 1 || j > n || seen[static_cast<size_t>(j)] != 0) {
+            platform::SecureClear(shuffled);
             malformed("its pieces are incomplete");
         }
         seen[static_cast<size_t>(j)] = 1;
         out[j - 1] = pieces[static_cast<size_t>(n - 1 - k)].character;
     }
-    platform::SecureZero(pieces.data(), pieces.size() * sizeof(Piece));
     return shuffled;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/FileSystemObject.h"
 #include "core/clsUtilReraise.h"
+#include "platform/posix/SecureClear.h"
 
 namespace {
 
@@ -81,7 +82,12 @@ void clsUtil::utSaveFileData(const QString& psFilePath, const QString& psFileDat
                            QStringLiteral("Path/File access error: cannot empty \"") + psFilePath +
                                QStringLiteral("\" (") + file->errorString() + QLatin1Char(')'));
         }
-        fso.writeAll(*file, (psFileData + psDelimeter).toLocal8Bit(), psFilePath);
+        // The data may be a password shown to the user: its copies go wiped.
+        QString whole = psFileData + psDelimeter;
+        const platform::SecureClearOnExit wipeWhole(whole);
+        QByteArray bytes = whole.toLocal8Bit();
+        const platform::SecureClearOnExit wipeBytes(bytes);
+        fso.writeAll(*file, bytes, psFilePath);
         if (pbLock) {
             heldFiles_.push_back(std::move(file));
         }

@@ -9,6 +9,7 @@
 #include "navigator/TempDataFile.h"
 #include "navigator/TovrinTrayWindow.h"
 #include "navigator/frmTovrinTray.h"
+#include "platform/posix/SecureClear.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -84,7 +85,8 @@ qint32 frmTovrinTray::ChosenPassLen() const {
 
 void frmTovrinTray::GetRandomPassToClip(qint32 plMaxLen) {
     loggedReport(ClassName(), "Public Sub GetRandomPassToClip", [&] {
-        const QString password = goUtil->GetRandomPass(plMaxLen);
+        QString password = goUtil->GetRandomPass(plMaxLen);
+        const platform::SecureClearOnExit wipePassword(password);
         SendTextToClipBoard(QString(), false);
         SendTextToClipBoard(password, true);
         if (ui()->chkViewPass.isChecked()) {
@@ -98,7 +100,7 @@ QString frmTovrinTray::GetAndShowChangePassword(qint32 plMaxLenNewPass,
     QString newPassword;
     loggedReport(ClassName(), "Public Function GetAndShowChangePassword", [&] {
         const QString password = goUtil->GetRandomPass(plMaxLenNewPass);
-        const QStringList lines = {
+        QStringList lines = {
             QStringLiteral("Old Password: ") + psOldPassword,
             QStringLiteral("New Password: ") + password,
             QString(),
@@ -110,7 +112,12 @@ QString frmTovrinTray::GetAndShowChangePassword(qint32 plMaxLenNewPass,
             QString(),
             QStringLiteral("Or Click \"Close item without saving\" to keep your old password."),
         };
-        ShowTxtDataInTempFile(lines.join(kCrLf));
+        QString shown = lines.join(kCrLf);
+        for (QString& line : lines) {
+            platform::SecureClear(line);
+        }
+        const platform::SecureClearOnExit wipeShown(shown);
+        ShowTxtDataInTempFile(shown);
         newPassword = password;
     });
     return newPassword;

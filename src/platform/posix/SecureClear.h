@@ -61,6 +61,21 @@ private:
     Text& text_;
 };
 
+// Zeroes a vector of plain values when the scope ends, whichever way it ends.
+template <class Values>
+class SecureZeroOnExit {
+public:
+    explicit SecureZeroOnExit(Values& values) : values_(values) {}
+    ~SecureZeroOnExit() {
+        SecureZero(values_.data(), values_.size() * sizeof(typename Values::value_type));
+    }
+    SecureZeroOnExit(const SecureZeroOnExit&) = delete;
+    SecureZeroOnExit& operator=(const SecureZeroOnExit&) = delete;
+
+private:
+    Values& values_;
+};
+
 // A plain secret that wipes its buffer when it goes: moved, never copied.
 class SecretText {
 public:
