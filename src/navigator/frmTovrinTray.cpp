@@ -118,7 +118,9 @@ void frmTovrinTray::StartFailed(const AppError& error) {
     }
     // Whatever failed, the program must not linger hidden without a way to reach it.
     mbShutDown = true;
-    CorruptData::ReportLoadError(*this, CurrentExeName(), error);
+    CorruptData::ReportLoadError(
+        *this, CurrentExeName(), error,
+        CurrentExeName() + QStringLiteral(" could not start and will now exit."));
 }
 
 void frmTovrinTray::UsersListLost() {

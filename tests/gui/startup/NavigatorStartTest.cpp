@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -156,6 +158,31 @@ TEST_F(NavigatorStart, TamperedSecurityValuesStopTheStartAndKeepTheData) {
     EXPECT_TRUE(log.contains(QStringLiteral("Private Sub RaiseError")));
     EXPECT_EQ(f.store().GetAllSettings(kApp, section), before) << "nothing deleted";
     EXPECT_EQ(f.util().utGetUserAccounts(), QStringList{QStringLiteral("ann")});
+}
+
+TEST_F(NavigatorStart, AStoreThatStaysBusyEndsTheStartSayingSoAndKeepsTheData) {
+    addUser(QStringLiteral("ann"), QStringLiteral("pw1"));
+    const auto before = f.store().GetAllSettings(kApp, QStringLiteral("ann_SECURITY"));
+    // Another process in the middle of a save for longer than a write waits.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(f.temp.path()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM entries WHERE 0", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    auto driver = answerLogOn(QStringLiteral("ann"), QStringLiteral("pw1"));
+    const frmTovrinTray& navigator = load();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(navigator.FlagShutDownApplication());
+    EXPECT_EQ(boxesTitled(CorruptData::AlertTitle()), 0) << "a busy store is not tampering";
+    ASSERT_EQ(boxesTitled(QStringLiteral("Settings Store Busy")), 1);
+    const auto busy = std::find_if(f.boxes.begin(), f.boxes.end(), [](const auto& box) {
+        return box.title == QStringLiteral("Settings Store Busy");
+    });
+    EXPECT_EQ(busy->prompt,
+              CorruptData::BusyText(QStringLiteral("arkelo could not start and will now exit.")));
+    EXPECT_EQ(f.store().GetAllSettings(kApp, QStringLiteral("ann_SECURITY")), before);
 }
 
 TEST_F(NavigatorStart, AShutdownRequestedBeforeTheLoadEndsTheProgramAtOnce) {
