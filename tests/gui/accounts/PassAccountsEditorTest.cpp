@@ -181,44 +181,50 @@ TEST_F(AccountEditor, StoredValuesLongerThanTheBoxesAreShownAndSavedWhole) {
     longOne.Password = QStringLiteral("P").repeated(80);
     longOne.Notes = QStringLiteral("line one\r\n") + QStringLiteral("n").repeated(2990);
     storeAccounts({mail, longOne});
-    open();
 
     struct Change {
         const char* what;
-        // What the user changes in the editor before Save.
+        // What the user changes in the editor before Save, and the password stored after OK.
         std::function<void(frmPassAccountsWindow&)> edit;
+        QString storedPassword;
     };
     const std::vector<Change> changes{
-        {"nothing", [](frmPassAccountsWindow&) {}},
+        {"nothing", [](frmPassAccountsWindow&) {}, longOne.Password},
         {"the password only",
-         [](frmPassAccountsWindow& w) { w.txtPassword.setText(QStringLiteral("new")); }},
+         [](frmPassAccountsWindow& w) { w.txtPassword.setText(QStringLiteral("new")); },
+         QStringLiteral("new")},
     };
+    QString shownPassword = longOne.Password;
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
+        open();
         screen.SelectThisAccount(longOne.Key);
         toolbar(6);
         ASSERT_EQ(screen.Mode(), 2);
         EXPECT_EQ(window().txtName.text(), longOne.Name) << "shown whole";
         EXPECT_EQ(window().txtURL.text(), longOne.URL);
         EXPECT_EQ(window().txtUserName.text(), longOne.UserName);
+        EXPECT_EQ(window().txtPassword.text(), shownPassword);
         EXPECT_EQ(window().NotesText(), longOne.Notes);
         change.edit(window());
         const std::size_t before = boxes.size();
         click(window().cmdSaveAccount);
         EXPECT_EQ(boxes.size(), before) << "nothing to ask: nothing is cut";
         ASSERT_EQ(screen.Mode(), 0);
+        click(window().cmdOK);
+        ASSERT_FALSE(screen.IsLoaded());
+
+        const std::vector<accounts::PassAcct> stored = storedAccounts();
+        ASSERT_EQ(stored.size(), 2U);
+        const accounts::PassAcct& saved = stored[1];
+        ASSERT_EQ(saved.Key, longOne.Key);
+        EXPECT_EQ(saved.Name, longOne.Name);
+        EXPECT_EQ(saved.URL, longOne.URL);
+        EXPECT_EQ(saved.UserName, longOne.UserName);
+        EXPECT_EQ(saved.Password, change.storedPassword);
+        EXPECT_EQ(saved.Notes, longOne.Notes);
+        shownPassword = change.storedPassword;
     }
-    click(window().cmdOK);
-    ASSERT_FALSE(screen.IsLoaded());
-    const std::vector<accounts::PassAcct> stored = storedAccounts();
-    ASSERT_EQ(stored.size(), 2U);
-    const accounts::PassAcct& saved = stored[1];
-    ASSERT_EQ(saved.Key, longOne.Key);
-    EXPECT_EQ(saved.Name, longOne.Name);
-    EXPECT_EQ(saved.URL, longOne.URL);
-    EXPECT_EQ(saved.UserName, longOne.UserName);
-    EXPECT_EQ(saved.Password, QStringLiteral("new"));
-    EXPECT_EQ(saved.Notes, longOne.Notes);
 
     // A new account has the editor's limits again.
     open();
