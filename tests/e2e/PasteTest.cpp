@@ -4,11 +4,9 @@
 // window reads the clipboard late. Prints how long "LOG ON 123" takes from the click.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTreeView>
 
 #include <algorithm>
 #include <memory>
@@ -16,14 +14,13 @@
 
 #include "ClientArea.h"
 #include "LoggedOnE2E.h"
+#include "TreeRows.h"
 #include "accounts/AccountSectionWriter.h"
 #include "accounts/AccountText.h"
 #include "accounts/AccountTimes.h"
 #include "core/ProgramInfo.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
-#include "navigator/NodeKey.h"
-#include "navigator/TovrinTrayWindow.h"
 
 namespace {
 
@@ -100,52 +97,6 @@ std::optional<Submitted> parse(const QByteArray& line) {
     };
     return Submitted{text(parts[1]), text(parts[2]), parts[3].toLongLong()};
 }
-
-// Where the Navigator's tree shows each row: the same window laid out in this program, with the
-// same nodes, fonts and size, never shown on the screen.
-class TreeRows {
-public:
-    TreeRows(const QString& root, const accounts::PassAcct& account, QSize size) {
-        window_.setAttribute(Qt::WA_DontShowOnScreen);
-        window_.accountTree.Start(root);
-        window_.accountTree.AddAccount(account, kClosedFolder);
-        window_.resize(size);
-        window_.show();
-        QCoreApplication::processEvents();
-    }
-
-    // The row's centre in the window; the account's rows once it is expanded when `expanded`.
-    QPoint centre(const QString& text, bool expanded) {
-        auto* view = window_.CommandTree.findChild<QTreeView*>();
-        const QAbstractItemModel* model = view->model();
-        const QModelIndex root = model->index(0, 0);
-        view->expand(root);
-        QModelIndex found;
-        for (int row = 0; row < model->rowCount(root); ++row) {
-            const QModelIndex node = model->index(row, 0, root);
-            if (node.data().toString() == kAccount) {
-                expanded ? view->expand(node) : view->collapse(node);
-                if (text == kAccount) {
-                    found = node;
-                }
-                for (int child = 0; child < model->rowCount(node); ++child) {
-                    const QModelIndex action = model->index(child, 0, node);
-                    if (action.data().toString() == text) {
-                        found = action;
-                    }
-                }
-            }
-        }
-        QCoreApplication::processEvents();
-        if (!found.isValid()) {
-            return {};
-        }
-        return view->viewport()->mapTo(&window_, view->visualRect(found).center());
-    }
-
-private:
-    TovrinTrayWindow window_;
-};
 
 class PasteE2E : public LoggedOnE2E {
 protected:

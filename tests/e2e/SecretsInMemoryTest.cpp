@@ -4,7 +4,6 @@
 // how many were found and which.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,7 +11,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTreeView>
 
 #include <cstring>
 #include <iostream>
@@ -23,13 +21,12 @@
 #include "ClientArea.h"
 #include "LoggedOnE2E.h"
 #include "SeededUser.h"
+#include "TreeRows.h"
 #include "accounts/AccountText.h"
 #include "accounts/AccountTimes.h"
 #include "core/ProgramInfo.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
-#include "navigator/NodeKey.h"
-#include "navigator/TovrinTrayWindow.h"
 
 namespace {
 
@@ -88,51 +85,6 @@ std::vector<qsizetype> Occurrences(const QByteArray& haystack,
     }
     return counts;
 }
-
-// Where the Navigator's tree shows its first account's rows: the same window laid out here
-// with that account alone, never shown on the screen.
-class FirstAccountRows {
-public:
-    FirstAccountRows(const QString& root, const accounts::PassAcct& account, QSize size)
-        : name_(account.Name) {
-        window_.setAttribute(Qt::WA_DontShowOnScreen);
-        window_.accountTree.Start(root);
-        window_.accountTree.AddAccount(account, kClosedFolder);
-        window_.resize(size);
-        window_.show();
-        QCoreApplication::processEvents();
-    }
-
-    // The centre of the account's node, or of its action `text` once it is expanded.
-    QPoint centre(const QString& text) {
-        auto* view = window_.CommandTree.findChild<QTreeView*>();
-        const QAbstractItemModel* model = view->model();
-        const QModelIndex root = model->index(0, 0);
-        view->expand(root);
-        QModelIndex found;
-        for (int row = 0; row < model->rowCount(root); ++row) {
-            const QModelIndex node = model->index(row, 0, root);
-            if (node.data().toString() != name_) {
-                continue;
-            }
-            view->expand(node);
-            found = text == name_ ? node : QModelIndex();
-            for (int child = 0; child < model->rowCount(node); ++child) {
-                const QModelIndex action = model->index(child, 0, node);
-                if (action.data().toString() == text) {
-                    found = action;
-                }
-            }
-        }
-        QCoreApplication::processEvents();
-        return found.isValid() ? view->viewport()->mapTo(&window_, view->visualRect(found).center())
-                               : QPoint();
-    }
-
-private:
-    QString name_;
-    TovrinTrayWindow window_;
-};
 
 class SecretsInMemoryE2E : public LoggedOnE2E {
 protected:
@@ -197,7 +149,7 @@ TEST_F(SecretsInMemoryE2E, NoPasswordIsLeftInThePlainAfterTheIdleLock) {
     const qint64 navigator = desktop->waitForWindow(kNavigator, 20000);
     ASSERT_NE(navigator, 0) << "the Navigator did not show";
     settledWidth(navigator);
-    FirstAccountRows rows(home.app(), accounts_.front(), ClientSize(navigator));
+    TreeRows rows(home.app(), accounts_.front(), ClientSize(navigator));
     const QPoint account = rows.centre(accounts_.front().Name);
     ASSERT_FALSE(account.isNull());
     TrayProbe::Click(ClientOrigin(navigator) + account, kLeftButton, 2);
