@@ -28,7 +28,7 @@ using AccountVisit = std::function<void(const QString& accountText, const QStrin
 void ReadAccountSection(clsUtil& util, const QString& section, const AccountVisit& visit);
 
 // An account entry as AccountVisit takes it, with its number in the store, by which its stored
-// form can be had (StoredEntryAt) while the visit runs.
+// form can be had (StoredAccountAt) while the visit runs.
 using AccountEntryVisit =
     std::function<void(const QString& accountText, const QString& keyName, qint64 entryId)>;
 void ReadAccountEntries(clsUtil& util, const QString& section, const AccountEntryVisit& visit);
