@@ -1,7 +1,5 @@
 #include "navigator/TovrinTrayIcon.h"
 
-#include "platform/ui/StatusNotifier.h"
-
 namespace {
 
 // The tray menu's entries by index; "-" is a separator.
@@ -45,8 +43,18 @@ QString TovrinTrayIcon::CutTip(const QString& tip) {
 }
 
 TovrinTrayIcon::TovrinTrayIcon(const std::function<void(int)>& onPick,
-                               const std::function<void(Mouse)>& onMouse)
-    : mPopUp_(QStringLiteral("Pop")) {
+                               const std::function<void(Mouse)>& onMouse,
+                               const std::function<void()>& onNoTray)
+    : mPopUp_(QStringLiteral("Pop")),
+      tray_(
+          mPopUp_,
+          [this, onMouse](QSystemTrayIcon::ActivationReason reason, QPoint where, bool panel) {
+              if (const std::optional<Mouse> mouse = MouseFor(reason, panel)) {
+                  menuPlace_ = where;
+                  onMouse(*mouse);
+              }
+          },
+          onNoTray) {
     mPopUp_.setObjectName(QStringLiteral("mPopUp"));
     for (size_t index = 0; index < entries_.size(); ++index) {
         QAction& entry = entries_.at(index);
@@ -67,41 +75,29 @@ TovrinTrayIcon::TovrinTrayIcon(const std::function<void(int)>& onPick,
     entries_.at(4).setEnabled(false);
     entries_.at(11).setCheckable(true);
     mPopUp_.setDefaultAction(&entries_.at(0));
-    // The menu is the icon's own so that a desktop panel's tray gets it as a D-Bus menu
-    // (com.canonical.dbusmenu) to show and trigger; what the mouse opens is still the
-    // Navigator's decision.
-    icon_.setContextMenu(&mPopUp_);
-    QObject::connect(
-        &icon_, &QSystemTrayIcon::activated, [onMouse](QSystemTrayIcon::ActivationReason reason) {
-            const bool statusNotifier =
-                reason == QSystemTrayIcon::Trigger && platform::TrayIconIsStatusNotifierItem();
-            if (const std::optional<Mouse> mouse = MouseFor(reason, statusNotifier)) {
-                onMouse(*mouse);
-            }
-        });
 }
 
 bool TovrinTrayIcon::Available() {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return platform::DesktopTray::Available();
 }
 
 void TovrinTrayIcon::Add(const QIcon& icon, const QString& tip) {
-    icon_.setIcon(icon);
-    icon_.setToolTip(CutTip(tip));
-    icon_.show();
+    tray_.SetIcon(icon);
+    tray_.SetToolTip(CutTip(tip));
+    tray_.Show();
 }
 
 void TovrinTrayIcon::Remove() {
-    icon_.hide();
+    tray_.Hide();
 }
 
 void TovrinTrayIcon::Modify(const QIcon& icon) {
-    icon_.setIcon(icon);
+    tray_.SetIcon(icon);
 }
 
-void TovrinTrayIcon::PopUp(const QPoint& where) {
+void TovrinTrayIcon::PopUp() {
     if (!mPopUp_.isVisible()) {
-        mPopUp_.popup(where);
+        mPopUp_.popup(menuPlace_);
     }
 }
 

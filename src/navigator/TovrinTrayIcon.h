@@ -11,9 +11,12 @@
 #include <functional>
 #include <optional>
 
+#include "platform/ui/DesktopTray.h"
+
 // The Navigator's notification-area icon and its tray menu `mPopUp`. Picking entry i runs
 // `onPick(i)` with the entry's index; the mouse over the icon runs `onMouse`. The icon docks
-// again by itself when the notification area is re-created.
+// again by itself when the notification area is re-created, moves between a desktop panel's
+// tray and a window manager's as they come and go, and runs `onNoTray` when neither is left.
 class TovrinTrayIcon {
 public:
     // What the mouse did over the icon, as far as the Navigator cares.
@@ -28,7 +31,8 @@ public:
     static QString CutTip(const QString& tip);
 
     TovrinTrayIcon(const std::function<void(int)>& onPick,
-                   const std::function<void(Mouse)>& onMouse);
+                   const std::function<void(Mouse)>& onMouse,
+                   const std::function<void()>& onNoTray = {});
     TovrinTrayIcon(const TovrinTrayIcon&) = delete;
     TovrinTrayIcon& operator=(const TovrinTrayIcon&) = delete;
 
@@ -38,22 +42,27 @@ public:
     void Remove();
     // Shows another picture in the notification area.
     void Modify(const QIcon& icon);
-    // Opens the tray menu at `where` with "Password A&ccounts" as its default entry, unless the
-    // X11 tray has opened it already for the same click.
-    void PopUp(const QPoint& where);
+    // Opens the tray menu with "Password A&ccounts" as its default entry where the last
+    // activation asked for it (the place a desktop panel gives, else the mouse pointer), unless
+    // the X11 tray has opened it already for the same click.
+    void PopUp();
     // The tick mark of "&Locked".
     void SetLocked(bool pbLocked);
 
-    [[nodiscard]] QIcon Icon() const { return icon_.icon(); }
-    [[nodiscard]] QString Tip() const { return icon_.toolTip(); }
-    [[nodiscard]] bool Shown() const { return icon_.isVisible(); }
+    [[nodiscard]] QIcon Icon() const { return tray_.Icon(); }
+    [[nodiscard]] QString Tip() const { return tray_.ToolTip(); }
+    [[nodiscard]] bool Shown() const { return tray_.Visible(); }
     [[nodiscard]] QAction& mPop(int index) { return entries_.at(static_cast<size_t>(index)); }
     [[nodiscard]] QMenu& mPopUp() { return mPopUp_; }
-    // The icon itself, whose activations reach `onMouse`.
-    [[nodiscard]] QSystemTrayIcon& SystemTrayIcon() { return icon_; }
+    // The window manager's tray icon, whose activations reach `onMouse`.
+    [[nodiscard]] QSystemTrayIcon& SystemTrayIcon() { return tray_.X11Icon(); }
+    // Whether a desktop panel's tray holds the icon.
+    [[nodiscard]] bool OnPanel() const { return tray_.OnPanel(); }
 
 private:
-    QSystemTrayIcon icon_;
     QMenu mPopUp_;
     std::array<QAction, 12> entries_;
+    QPoint menuPlace_;
+    // Last: it exports the menu above.
+    platform::DesktopTray tray_;
 };

@@ -1,6 +1,4 @@
 // The Navigator's notification-area icon, its animation and the tray menu.
-#include <QCursor>
-
 #include "core/LoggedReport.h"
 #include "core/clsUtil.h"
 #include "navigator/NodeKey.h"
@@ -42,7 +40,16 @@ void frmTovrinTray::AddTrayIcon() {
         if (!trayIcon_) {
             trayIcon_ = std::make_unique<TovrinTrayIcon>(
                 [this](int index) { mPop_Click(index); },
-                [this](TovrinTrayIcon::Mouse mouse) { Msghook_Message(mouse); });
+                [this](TovrinTrayIcon::Mouse mouse) { Msghook_Message(mouse); },
+                [this] {
+                    loggedReport(ClassName(), "Private Sub AddTrayIcon", [&] {
+                        // The last notification area went: the hidden Navigator could not be
+                        // reached at all. A locked one stays hidden.
+                        if (!mbLoading && goUtil && !mbIsLocked && !Visible()) {
+                            ShowMe(false, false);
+                        }
+                    });
+                });
         }
         trayIcon_->SetLocked(mbIsLocked);
         trayIcon_->Add(ui()->imgList.Icon(1), Caption());
@@ -60,7 +67,7 @@ void frmTovrinTray::Msghook_Message(TovrinTrayIcon::Mouse mouse) {
             ShowMe(true, true);
             return;
         }
-        trayIcon_->PopUp(QCursor::pos());
+        trayIcon_->PopUp();
     });
 }
 

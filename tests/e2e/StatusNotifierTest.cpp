@@ -1,15 +1,20 @@
 // The tray of today's desktop panels: the logged-on program on a private D-Bus session with a
 // watcher and host of the test's own (sni-host), which clicks the icon ("Activate"), asks for the
-// menu ("ContextMenu"), reads the exported menu and picks its entries, as a panel does.
+// menu ("ContextMenu") at a place of its own, reads the exported menu and picks its entries, as a
+// panel does; and the icon's moves when the watcher goes and comes back.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 
 #include <memory>
 
+#include "ClientArea.h"
 #include "LoggedOnE2E.h"
 #include "TrayProbe.h"
+#include "WindowManagers.h"
+#include "navigator/TovrinTrayWindow.h"
 
 namespace {
 
@@ -131,6 +136,30 @@ protected:
         keyboard->press(XKeyboard::Key::Escape);
         ASSERT_TRUE(waitFor([&] { return TrayProbe::PopupMenuOf(program->pid()) == 0; }));
     }
+    // Where the program's open menu shows; null when none opened.
+    [[nodiscard]] QPoint menuPlace() const {
+        qint64 menu = 0;
+        (void)waitFor([&] { return (menu = TrayProbe::PopupMenuOf(program->pid())) != 0; });
+        return menu == 0 ? QPoint() : TrayProbe::FramedRect(menu).topLeft();
+    }
+    // The pictures the icon showed and the NewIcon signals it sent in that many seconds.
+    static std::pair<int, int> iconChanges(const QStringList& item, double seconds) {
+        const QStringList counts =
+            host(item, {QStringLiteral("icon-watch"), QString::number(seconds)})
+                .split(QLatin1Char(' '));
+        return counts.size() == 2 ? std::pair{counts[0].toInt(), counts[1].toInt()}
+                                  : std::pair{0, 0};
+    }
+    // A click on one of the shown Navigator's buttons, found in the same window laid out here.
+    static void clickButton(qint64 navigator, QPushButton TovrinTrayWindow::*button) {
+        TovrinTrayWindow layout;
+        layout.setAttribute(Qt::WA_DontShowOnScreen);
+        layout.resize(ClientSize(navigator));
+        layout.show();
+        QCoreApplication::processEvents();
+        const QPushButton& shown = layout.*button;
+        ClickAt(ClientOrigin(navigator) + shown.mapTo(&layout, shown.rect().center()));
+    }
 
     QString itemsFile_;
     std::unique_ptr<QProcess> watcher_;
@@ -181,21 +210,29 @@ TEST_F(StatusNotifierE2E, TheItemExportsTheMenuAndActivateDoesTheDoubleClicksJob
     event(item, idOf(entries, QStringLiteral("Hide _All")));
     ASSERT_TRUE(desktop->waitForNoWindow(kNavigator, 20000)) << "\"Hide All\" did nothing";
 
-    // "&Locked" from the host ticks it; a click on the locked icon opens the menu instead.
-    event(item, idOf(entries, QStringLiteral("_Locked")));
+    // "&Locked" from the host ticks it, and the host is told; a click on the locked icon opens
+    // the menu instead.
+    const QString told = host(
+        item, {QStringLiteral("event-watch"),
+               QString::number(idOf(entries, QStringLiteral("_Locked"))), QStringLiteral("2")});
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("props 12 label=_Locked toggle-state=1 "
+                                     "toggle-type=checkmark")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("layout "))) << told.toStdString();
     ASSERT_TRUE(waitFor([&] { return layout(item).at(11).toggleState == 1; }))
         << "the tick did not follow the lock";
-    call(item, QStringLiteral("Activate"), 10, 10);
-    EXPECT_TRUE(waitFor([&] { return TrayProbe::PopupMenuOf(program->pid()) != 0; }))
-        << "Activate while locked opened no menu";
+    call(item, QStringLiteral("Activate"), 40, 30);
+    EXPECT_EQ(menuPlace(), QPoint(40, 30)) << "Activate while locked opened no menu there";
     EXPECT_EQ(desktop->find(kNavigator), 0) << "a locked Navigator was shown";
     closeMenu();
 
-    // The host's own context-menu request opens the menu too.
-    call(item, QStringLiteral("ContextMenu"), 200, 200);
-    EXPECT_TRUE(waitFor([&] { return TrayProbe::PopupMenuOf(program->pid()) != 0; }))
-        << "ContextMenu opened no menu";
-    closeMenu();
+    // The host's own context-menu request opens the menu where the host says, wherever that is.
+    for (const QPoint where : {QPoint(200, 200), QPoint(330, 120)}) {
+        call(item, QStringLiteral("ContextMenu"), where.x(), where.y());
+        EXPECT_EQ(menuPlace(), where) << "ContextMenu opened no menu there";
+        closeMenu();
+    }
 
     // "&Exit" works while locked, without the unlock.
     event(item, idOf(entries, QStringLiteral("_Exit")));
@@ -204,16 +241,82 @@ TEST_F(StatusNotifierE2E, TheItemExportsTheMenuAndActivateDoesTheDoubleClicksJob
     EXPECT_EQ(end->code, 0) << end->describe().toStdString();
 }
 
-TEST_F(StatusNotifierE2E, TheItemComesBackWhenTheWatcherRestarts) {
+TEST_F(StatusNotifierE2E, TheIconAnimatesWhileAPasswordIsOnTheClipboard) {
+    startAndLogOn();
+    const QStringList item = waitForItem();
+    ASSERT_EQ(item.size(), 2);
+    const QString atRest = host(item, {QStringLiteral("icon")});
+    call(item, QStringLiteral("Activate"));
+    const qint64 navigator = desktop->waitForWindow(kNavigator, 20000);
+    ASSERT_NE(navigator, 0);
+    settledWidth(navigator);
+    // Once shown, the padlock keeps still.
+    EXPECT_EQ(iconChanges(item, 1.5).second, 0) << "the icon still changes with nothing to say";
+
+    // A generated password goes to the clipboard: the warning and the frames take turns.
+    clickButton(navigator, &TovrinTrayWindow::cmdGenPass);
+    const auto [pictures, signals] = iconChanges(item, 2);
+    EXPECT_GE(pictures, 3) << "the icon did not animate while a password was on the clipboard";
+    EXPECT_GE(signals, 5) << "the host was not told of the new pictures";
+
+    // The clipboard cleared: the padlock at rest again, and still.
+    clickButton(navigator, &TovrinTrayWindow::cmdClearClip);
+    ASSERT_TRUE(waitFor([&] { return host(item, {QStringLiteral("icon")}) == atRest; }))
+        << "the icon did not come back to rest";
+    EXPECT_EQ(iconChanges(item, 1).first, 1);
+    home.sendCommand(QStringLiteral("SHUT_DOWN_Application"));
+    EXPECT_TRUE(program->waitForExit(20000).has_value());
+}
+
+TEST_F(StatusNotifierE2E, TheIconMovesToTheWindowManagersTrayAndBackWithTheWatcher) {
     startAndLogOn();
     ASSERT_EQ(waitForItem().size(), 2);
+    EXPECT_EQ(TrayProbe::IconOf(program->pid()).window, 0)
+        << "the icon docked in the X11 tray as well as on the panel";
+
+    // The watcher gone, the icon docks in the window manager's tray, whose menu works.
     stopWatcher();
+    const TrayProbe::DockedIcon docked = waitForIcon();
+    ASSERT_NE(docked.window, 0) << "the icon did not move to the window manager's tray";
+    EXPECT_EQ(desktop->find(kNavigator), 0) << "the Navigator was shown with a tray there";
+    pick(docked, QStringLiteral("s"));
+    ASSERT_NE(desktop->waitForWindow(kNavigator, 20000), 0) << "\"&Show\" did nothing";
+    pick(docked, QStringLiteral("a"));
+    ASSERT_TRUE(desktop->waitForNoWindow(kNavigator, 20000)) << "\"Hide &All\" did nothing";
+
+    // A new watcher: the item registers with it and leaves the window manager's tray.
     startWatcher();
     const QStringList item = waitForItem();
     ASSERT_EQ(item.size(), 2) << "the item did not register with the new watcher";
+    EXPECT_TRUE(waitFor([&] { return TrayProbe::IconOf(program->pid()).window == 0; }))
+        << "the icon stayed in the X11 tray";
     call(item, QStringLiteral("Activate"));
     EXPECT_NE(desktop->waitForWindow(kNavigator, 20000), 0);
     home.sendCommand(QStringLiteral("SHUT_DOWN_Application"));
+    EXPECT_TRUE(program->waitForExit(20000).has_value());
+}
+
+TEST_F(StatusNotifierE2E, WithNoTrayLeftTheNavigatorShowsAndALaterWatcherTakesTheIcon) {
+    WindowManagers managers;
+    managers.replace(false);
+    startAndLogOn();
+    const QStringList item = waitForItem();
+    ASSERT_EQ(item.size(), 2);
+    EXPECT_EQ(desktop->find(kNavigator), 0) << "the Navigator was shown with a panel's tray there";
+
+    stopWatcher();
+    const qint64 navigator = desktop->waitForWindow(kNavigator, 20000);
+    ASSERT_NE(navigator, 0) << "with no tray left the Navigator must be reachable";
+
+    // A watcher that comes later gets the item, and through it the menu.
+    startWatcher();
+    const QStringList again = waitForItem();
+    ASSERT_EQ(again.size(), 2) << "the item did not register with the watcher that came later";
+    const std::vector<Entry> entries = layout(again);
+    ASSERT_EQ(entries.size(), 12U);
+    event(again, idOf(entries, QStringLiteral("Hide _All")));
+    EXPECT_TRUE(desktop->waitForNoWindow(kNavigator, 20000)) << "\"Hide All\" did nothing";
+    event(again, idOf(entries, QStringLiteral("_Exit")));
     EXPECT_TRUE(program->waitForExit(20000).has_value());
 }
 
