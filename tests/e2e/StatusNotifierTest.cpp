@@ -296,6 +296,25 @@ TEST_F(StatusNotifierE2E, TheIconMovesToTheWindowManagersTrayAndBackWithTheWatch
     EXPECT_TRUE(program->waitForExit(20000).has_value());
 }
 
+TEST_F(StatusNotifierE2E, AWatcherThatComesAfterTheStartTakesTheIcon) {
+    stopWatcher();
+    const TrayProbe::DockedIcon docked = startLoggedOn();
+    ASSERT_NE(docked.window, 0) << "without a watcher the icon did not dock in the X11 tray";
+
+    startWatcher();
+    const QStringList item = waitForItem();
+    ASSERT_EQ(item.size(), 2) << "the item did not register with the watcher that came later";
+    EXPECT_TRUE(waitFor([&] { return TrayProbe::IconOf(program->pid()).window == 0; }))
+        << "the icon stayed in the X11 tray";
+    call(item, QStringLiteral("ContextMenu"), 250, 180);
+    EXPECT_EQ(menuPlace(), QPoint(250, 180));
+    closeMenu();
+    call(item, QStringLiteral("Activate"));
+    EXPECT_NE(desktop->waitForWindow(kNavigator, 20000), 0) << "Activate did not show it";
+    home.sendCommand(QStringLiteral("SHUT_DOWN_Application"));
+    EXPECT_TRUE(program->waitForExit(20000).has_value());
+}
+
 TEST_F(StatusNotifierE2E, WithNoTrayLeftTheNavigatorShowsAndALaterWatcherTakesTheIcon) {
     WindowManagers managers;
     managers.replace(false);
