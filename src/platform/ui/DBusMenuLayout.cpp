@@ -12,9 +12,7 @@ QString DBusMenuLabel(const QString& caption) {
         const QChar c = caption.at(i);
         if (c == QLatin1Char('_')) {
             label += QStringLiteral("__");
-        } else if (c != QLatin1Char('&')) {
-            label += c;
-        } else if (i + 1 == caption.size()) {
+        } else if (c != QLatin1Char('&') || i + 1 == caption.size()) {
             // A closing '&' marks nothing: it is shown as it is.
             label += c;
         } else if (caption.at(i + 1) == QLatin1Char('&')) {
