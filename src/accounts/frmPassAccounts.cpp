@@ -147,6 +147,7 @@ platform::ListItem frmPassAccounts::currentRow() const {
 void frmPassAccounts::Form_Load() {
     // Each load starts from a closed editor, an unchanged list and nothing held back.
     mbChanged = false;
+    mbLoadedWhole = false;
     mbUnloadPending = false;
     mlMode = 0;
     platform::SecureClear(msOldPassword);

@@ -54,7 +54,8 @@ public:
     // save writes it back as it was read.
     void GetAllAccounts();
     // Writes the list in name order in place of every stored account, whole or not at all;
-    // answers whether it was written. A failure is logged and told to the user.
+    // answers whether it was written. A failure is logged and told to the user. After a load
+    // that stopped partway it writes nothing and says why: the list lacks what was not read.
     bool SaveAllAccounts();
 
     // Whether a row was added, edited or deleted since the load.
@@ -129,6 +130,9 @@ private:
 
     bool mbIAmModal = false;
     bool mbChanged = false;
+    // The load read the section to its end, so the list and what it could not show are every
+    // stored account.
+    bool mbLoadedWhole = false;
     // Kept for the whole run, across openings.
     QString msFindText;
     qint32 mlLastIndex = 0;

@@ -22,6 +22,10 @@ QString securitySection() {
 
 const QString kLoadNotDone = QStringLiteral("Not every password account was loaded into the list.");
 
+const QString kSaveRefused = QStringLiteral(
+    " Saving the list would delete every account that was not loaded, so nothing was saved and "
+    "nothing was changed in the store. Close this screen with Cancel and open it again.");
+
 const QString kSaveFailed = QStringLiteral(
     "The password accounts could not be saved. Nothing was changed in the store: every account "
     "is stored as it was before, and your changes are still on the screen.");
@@ -39,6 +43,7 @@ void frmPassAccounts::GetAllAccounts() {
             [&](const QString& accountText, const QString& keyName, qint64 entryId) {
                 AddPAItemToLvw(load, accountText, keyName, entryId);
             });
+        mbLoadedWhole = true;
     } catch (const AppError& e) {
         CorruptData::ReportLoadError(*goTovrinTray, CurrentExeName(), e, kLoadNotDone);
     } catch (const std::exception& e) {
@@ -86,6 +91,11 @@ bool frmPassAccounts::SaveAllAccounts() {
     try {
         frmPassAccountsWindow* window = ui();
         if (!goUtil || !goTovrinTray || window == nullptr) {
+            return false;
+        }
+        if (!mbLoadedWhole) {
+            MyMsgBox(kLoadNotDone + kSaveRefused, platform::MsgButtons::OK,
+                     platform::MsgIcon::Exclamation, QStringLiteral("Password Accounts"));
             return false;
         }
         platform::ReportList& list = window->lvwPassAccouts;

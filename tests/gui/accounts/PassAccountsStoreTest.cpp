@@ -1,5 +1,5 @@
-// What OK writes: the list whole or nothing, the accounts the list could not show kept, and
-// accounts stored without a password saved back.
+// What OK writes: the list whole or nothing, the accounts the list could not show kept,
+// accounts stored without a password saved back, and nothing after a load that stopped partway.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -31,6 +31,50 @@ void failEveryWriteInto(const QString& path, const QString& section) {
         << (error != nullptr ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+// Runs `sql` on the store at `path`, from another connection.
+void execOn(const QString& path, const QString& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error != nullptr ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// Every entry of `section` (lower case) exactly as the store at `path` holds it, in its order.
+QStringList rawSection(const QString& path, const QString& section) {
+    QStringList rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        ADD_FAILURE() << "the store does not open";
+        return rows;
+    }
+    sqlite3_stmt* select = nullptr;
+    const QByteArray sql = QStringLiteral(
+                               "SELECT id, key, hex(value) FROM entries WHERE section_id "
+                               "IN (SELECT id FROM sections WHERE name_fold = '%1') "
+                               "ORDER BY id")
+                               .arg(section)
+                               .toUtf8();
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr), SQLITE_OK);
+    while (select != nullptr && sqlite3_step(select) == SQLITE_ROW) {
+        QStringList columns;
+        for (int c = 0; c < 3; ++c) {
+            columns << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(select, c)));
+        }
+        rows << columns.join(QLatin1Char('|'));
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return rows;
 }
 
 class AccountsSave : public PassAccountsTest {
@@ -114,5 +158,68 @@ TEST_F(AccountsSave, AnAccountStoredWithoutAPasswordIsSavedBack) {
     EXPECT_TRUE(stored[0].Password.isEmpty());
     EXPECT_FALSE(loggedErrors().contains(QStringLiteral("SaveAllAccounts")));
 }
+
+// Ways the reading of ann's section stops at its second account, each done to that entry.
+struct BrokenRead {
+    const char* what;
+    const char* change;
+};
+
+void PrintTo(const BrokenRead& broken, std::ostream* out) {
+    *out << broken.what;
+}
+
+class AccountsLoadedInPart : public AccountsSave,
+                             public ::testing::WithParamInterface<BrokenRead> {};
+
+TEST_P(AccountsLoadedInPart, OkSavesNothingAndEveryStoredAccountStays) {
+    const accounts::PassAcct bank = storedAccount(QStringLiteral("Bank"), 3);
+    const accounts::PassAcct club = storedAccount(QStringLiteral("Club"), 4);
+    storeAccounts({mail, shop, bank, club});
+    const QString folded = section().toCaseFolded();
+    execOn(util.temp.path(),
+           QStringLiteral("UPDATE entries SET %1 WHERE id = (SELECT id FROM entries WHERE "
+                          "section_id IN (SELECT id FROM sections WHERE name_fold = '%2') "
+                          "ORDER BY id LIMIT 1 OFFSET 1)")
+               .arg(QLatin1String(GetParam().change), folded));
+    const QStringList before = rawSection(util.temp.path(), folded);
+    ASSERT_EQ(before.size(), 4);
+
+    open();
+    ASSERT_LT(list().RowCount(), 2) << "the load stopped at the second account";
+    addThroughTheEditor(QStringLiteral("New"));
+    ASSERT_TRUE(screen.Changed());
+    boxes.clear();
+    click(window().cmdOK);
+
+    EXPECT_EQ(rawSection(util.temp.path(), folded), before) << "not one account lost";
+    ASSERT_TRUE(screen.IsLoaded()) << "the window stays open with its changes";
+    const QStringList told = prompts(QStringLiteral("Password Accounts"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].toStdString(),
+              "Not every password account was loaded into the list. Saving the list would delete "
+              "every account that was not loaded, so nothing was saved and nothing was changed "
+              "in the store. Close this screen with Cancel and open it again.");
+    EXPECT_EQ(boxes.back().icon, platform::MsgIcon::Exclamation);
+    EXPECT_EQ(tray->loadTreeCalls, 0);
+
+    answers = {platform::MsgAnswer::Yes};
+    click(window().cmdCancel);
+    EXPECT_FALSE(screen.IsLoaded()) << "Cancel closes";
+    EXPECT_EQ(rawSection(util.temp.path(), folded), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadingStops, AccountsLoadedInPart,
+    ::testing::Values(BrokenRead{"a value in no form the store knows", "value = X'09414243'"},
+                      BrokenRead{"a value that does not decipher",
+                                 "value = X'01' || CAST('not enciphered' AS BLOB)"},
+                      BrokenRead{"a stored name that does not decipher",
+                                 "key = 'not enciphered', key_fold = 'not enciphered'"}),
+    [](const ::testing::TestParamInfo<BrokenRead>& info) {
+        QString name = QString::fromLatin1(info.param.what);
+        name.remove(QLatin1Char(' '));
+        return name.toStdString();
+    });
 
 }  // namespace
