@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/posix/SecureClear.h"
+
 namespace accounts {
 
 // Runs `work` over jobs handed in one at a time, on a few threads of its own, and hands every
@@ -40,6 +42,9 @@ public:
             closing_ = true;
         }
         jobReady_.notify_all();
+        // What the deliveries left below this frame: the texts the work handed back passed
+        // through it.
+        platform::SecureClearStack();
         // The jthreads join here, each after the job it is running.
     }
 
@@ -147,6 +152,8 @@ private:
                 resultReady_.notify_one();
             }
         }
+        // The work's texts passed through this thread's stack, which outlives the thread.
+        platform::SecureClearStack();
     }
 
     void deliverNext() {

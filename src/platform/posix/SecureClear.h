@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -14,6 +15,19 @@ inline void SecureZero(void* at, std::size_t bytes) {
     if (at != nullptr && bytes > 0) {
         ::explicit_bzero(at, bytes);
     }
+}
+
+// Zeroes this much of the calling thread's stack below the caller: more than the deepest calls
+// of a reading or writing thread (the store's statements, the cipher, the parse) reach.
+inline constexpr std::size_t kStackClearBytes = 64 * 1024;
+
+// Zeroes the stack that deeper calls of this thread used and left. The dynamic linker binding a
+// function at its first call, or a signal, saves every vector register there, and glibc's copy
+// routines leave pieces of the last texts they copied in those registers; nothing frees that
+// memory, and once the thread ends its stack serves the next thread as it is.
+[[gnu::noinline]] inline void SecureClearStack() {
+    std::array<unsigned char, kStackClearBytes> below;
+    SecureZero(below.data(), below.size());
 }
 
 namespace secure_clear_detail {
