@@ -19,7 +19,7 @@ inline void SecureZero(void* at, std::size_t bytes) {
 
 // Zeroes this much of the calling thread's stack below the caller: more than the deepest calls
 // of a reading or writing thread (the store's statements, the cipher, the parse) reach.
-inline constexpr std::size_t kStackClearBytes = 64 * 1024;
+inline constexpr std::size_t kStackClearBytes = std::size_t{64} * 1024;
 
 // Zeroes the stack that deeper calls of this thread used and left. The dynamic linker binding a
 // function at its first call, or a signal, saves every vector register there, and glibc's copy

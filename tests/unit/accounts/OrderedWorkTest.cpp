@@ -74,7 +74,7 @@ TEST(OrderedWork, StopsWhenTheDeliveryAnswersFalse) {
 // texts are left there by the copies of the registers the dynamic linker makes: where it was.
 class StackSecret {
 public:
-    static constexpr std::size_t kDepth = 16 * 1024;
+    static constexpr std::size_t kDepth = std::size_t{16} * 1024;
     static constexpr unsigned char kByte = 0x5A;
 
     [[gnu::noinline]] void leave() {
