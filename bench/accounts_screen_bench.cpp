@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
+
 #include "LoggedOnNavigator.h"
 #include "OffscreenBenchmarks.h"
 #include "accounts/frmPassAccounts.h"
@@ -53,41 +55,72 @@ void BM_ScreenLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenLoad)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// One account renamed in the editor, then OK: the save of every account and the tree's reload.
-void BM_OkAfterOneEdit(benchmark::State& state) {
-    const LoggedOn on(kAccounts);
+// Opens the screen, renames one account in the editor and saves it there: the list then holds a
+// change for OK to write. False, with the benchmark told why, when it did not take.
+bool openWithOneEdit(benchmark::State& state, const LoggedOn& on) {
     // Every repetition saves over the same store: a name used before would be no change.
     static int round = 0;
+    frmPassAccounts& screen = openScreen(on);
+    checkFull(state, screen);
+    frmPassAccountsWindow& window = *screen.ui();
+    listOf(screen).Row(1).SetSelected(true);
+    screen.SetItmXSelected(listOf(screen).SelectedItem());
+    Q_EMIT window.tbarPassAcc.ButtonClick(kEdit);
+    window.txtName.setText(QStringLiteral("Renamed account %1").arg(++round));
+    window.cmdSaveAccount.click();
+    if (!screen.Changed()) {
+        state.SkipWithError("the edit was not taken");
+        screen.Unload();
+        return false;
+    }
+    return true;
+}
+
+// OK on the screen, with what it must have done checked.
+bool clickOk(benchmark::State& state, const LoggedOn& on) {
+    frmPassAccounts& screen = on.navigator().PassAccounts();
+    screen.ui()->cmdOK.click();
+    if (screen.ui() != nullptr) {
+        state.SkipWithError("OK did not close the screen");
+        screen.Unload();
+        return false;
+    }
+    if (on.window().CommandTree.NodeCount() != on.nodes()) {
+        state.SkipWithError("the tree did not reload every account");
+        return false;
+    }
+    return true;
+}
+
+// One account renamed in the editor, then OK: the save of every account, the tree's reload and
+// the Navigator shown again, all that the user waits for. The copy of the write-ahead log into
+// the database that each save leaves to the program's idle moments is timed beside it, as
+// IdleCopyMs; WalMBIdle5s is the log's size after one more OK and 5 s of the program idling.
+void BM_OkAfterOneEdit(benchmark::State& state) {
+    const LoggedOn on(kAccounts);
+    double copyMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        frmPassAccounts& screen = openScreen(on);
-        checkFull(state, screen);
-        frmPassAccountsWindow& window = *screen.ui();
-        listOf(screen).Row(1).SetSelected(true);
-        screen.SetItmXSelected(listOf(screen).SelectedItem());
-        Q_EMIT window.tbarPassAcc.ButtonClick(kEdit);
-        window.txtName.setText(QStringLiteral("Renamed account %1").arg(++round));
-        window.cmdSaveAccount.click();
-        if (!screen.Changed()) {
-            state.SkipWithError("the edit was not taken");
-            screen.Unload();
+        if (!openWithOneEdit(state, on)) {
             break;
         }
         state.ResumeTiming();
-        window.cmdOK.click();
+        if (!clickOk(state, on)) {
+            break;
+        }
         state.PauseTiming();
-        if (screen.ui() != nullptr) {
-            state.SkipWithError("OK did not close the screen");
-            screen.Unload();
-            break;
-        }
-        if (on.window().CommandTree.NodeCount() != on.nodes()) {
-            state.SkipWithError("the tree did not reload every account");
-            break;
-        }
+        QElapsedTimer copy;
+        copy.start();
+        goUtil->store().TidyLog();
+        copyMs += double(copy.nsecsElapsed()) / 1e6;
         state.ResumeTiming();
     }
-    // The program idles 5 s after the last save.
+    state.counters["IdleCopyMs"] =
+        copyMs / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    // Once more, left to the program's own idle truncation.
+    if (!openWithOneEdit(state, on) || !clickOk(state, on)) {
+        return;
+    }
     QElapsedTimer idle;
     idle.start();
     while (idle.elapsed() < 5000) {

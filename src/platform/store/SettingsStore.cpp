@@ -411,6 +411,7 @@ void SettingsStore::WriteEntry(qint64 sectionId, const PreparedEntry& entry) {
         }
         entryId = s->integer(0);
     }
+    entryWritten(entry);
     for (Observer* observer : observers_) {
         observer->keyWritten(sectionId, entryId, entry.key);
     }
@@ -432,6 +433,7 @@ bool SettingsStore::AddEntry(qint64 sectionId, const PreparedEntry& entry) {
         }
         entryId = sqlite3_last_insert_rowid(db_);
     }
+    entryWritten(entry);
     for (Observer* observer : observers_) {
         observer->keyWritten(sectionId, entryId, entry.key);
     }
@@ -453,11 +455,19 @@ bool SettingsStore::ReplaceEntry(qint64 sectionId, qint64 entryId, const Prepare
             return false;
         }
     }
+    entryWritten(entry);
     for (Observer* observer : observers_) {
         observer->keyRemoved(sectionId, entryId);
         observer->keyWritten(sectionId, entryId, entry.key);
     }
     return true;
+}
+
+void SettingsStore::entryWritten(const PreparedEntry& entry) {
+    if (depth_ > 0) {
+        writeback_.written(db_, entry.keyBytes.bytes().size() + entry.foldedKey.bytes().size() +
+                                    entry.value.bytes().size());
+    }
 }
 
 void SettingsStore::RemoveEntries(qint64 sectionId, qint64 firstEntryId, qint64 lastEntryId) {
@@ -670,6 +680,7 @@ void SettingsStore::finish(bool commit) {
                 finish(false);
                 throw;
             }
+            writeback_.finished();
             depth_ = 0;
             rollbackHandlers_.clear();
             afterWrite();
@@ -687,6 +698,7 @@ void SettingsStore::finish(bool commit) {
     depth_ = level;
     try {
         if (level == 0) {
+            writeback_.finished();
             run(kRollback, "ROLLBACK");
         } else {
             const QByteArray name = QStringLiteral("s%1").arg(level).toUtf8();

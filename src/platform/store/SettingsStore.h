@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/store/LogWriteback.h"
 #include "platform/store/StoredText.h"
 
 class QTimer;
@@ -214,6 +215,8 @@ private:
     static int busyWait(void* store, int tries) noexcept;
     // After a change has landed: plans the log's truncation when the change left it long.
     void afterWrite();
+    // A prepared entry went into the open transaction.
+    void entryWritten(const PreparedEntry& entry);
 
     QString path_;
     // Log frames from which a commit has the log copied into the database.
@@ -225,6 +228,7 @@ private:
     std::chrono::steady_clock::time_point tidyPlanned_;
     std::unique_ptr<QTimer> tidyTimer_;
     sqlite3* db_ = nullptr;
+    LogWriteback writeback_;
     mutable std::vector<std::unique_ptr<SqliteStatement>> statements_;
     int depth_ = 0;
     // Each handler with the nesting depth of the transaction whose rollback undoes its cause.
