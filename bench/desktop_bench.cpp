@@ -8,8 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 #include <string>
 #include <vector>
@@ -34,6 +37,27 @@ const QString kNavigator = QStringLiteral("arkelo Navigator");
 qsizetype listedNodes(const QString& path) {
     QFile listing(path);
     return listing.open(QIODevice::ReadOnly) ? listing.readAll().count('\n') : 0;
+}
+
+// Waits until the listing holds `nodes` lines, looking every 2 ms and reading it only when it
+// has grown: the log-on takes a few hundred milliseconds, and the tests' 50 ms poll would round
+// it to its steps.
+bool waitUntilListed(const QString& path, qsizetype nodes, int timeoutMs) {
+    constexpr unsigned long kPollMs = 2;
+    const QDeadlineTimer deadline(timeoutMs);
+    qint64 seenSize = -1;
+    while (!deadline.hasExpired()) {
+        const qint64 size = QFileInfo(path).size();
+        if (size != seenSize) {
+            seenSize = size;
+            if (listedNodes(path) == nodes) {
+                return true;
+            }
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(kPollMs);
+    }
+    return false;
 }
 
 void seed(ArkeloHome& home, int count) {
@@ -76,7 +100,7 @@ void BM_ProgramPeak(benchmark::State& state) {
         }
         QElapsedTimer took;
         took.start();
-        if (!waitFor([&] { return listedNodes(listing) == filled; }, 120000)) {
+        if (!waitUntilListed(listing, filled, 120000)) {
             state.SkipWithError("the tree did not load every account");
             break;
         }
