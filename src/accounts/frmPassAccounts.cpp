@@ -192,10 +192,8 @@ bool frmPassAccounts::Form_QueryUnload(platform::UnloadMode /*mode*/) {
     // rather than outlive the program on the clipboard.
     if (goTovrinTray && goTovrinTray->FlagShutDownApplication()) {
         timerClearClip_.SetEnabled(false);
-        if (clipboard_ && clipboard_->HoldsOwnText()) {
-            clipboard_->Clear();
-        } else if (clipboard_) {
-            clipboard_->Forget();
+        if (clipboard_) {
+            clipboard_->ClearIfOwnText();
         }
         return true;
     }

@@ -321,10 +321,8 @@ void frmPassAccounts::Timer_ClearClip_Timer() {
     loggedReport(ClassName(), "Private Sub Timer_ClearClip_Timer", [this] {
         timerClearClip_.SetEnabled(false);
         // Only our own text: what another program put there since is left alone.
-        if (clipboard_ && clipboard_->HoldsOwnText()) {
-            clipboard_->Clear();
-        } else if (clipboard_) {
-            clipboard_->Forget();
+        if (clipboard_) {
+            clipboard_->ClearIfOwnText();
         }
         MyMsgBox(QStringLiteral("Sensitive text was cleared from the Clipboard!"), MsgButtons::OK,
                  MsgIcon::Information, kClipboardTitle);

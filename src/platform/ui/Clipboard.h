@@ -22,6 +22,15 @@ public:
     // Lets go of, and wipes, its note of the text it put there, once another text has taken its
     // place: that note may be the last copy of a password in this program.
     virtual void Forget() = 0;
+    // Empties it while its text is still ours, whoever holds it now; otherwise only forgets that
+    // text. True when it emptied it.
+    bool ClearIfOwnText() {
+        if (HoldsOwnText()) {
+            return Clear();
+        }
+        Forget();
+        return false;
+    }
     // Starts looking afresh for another program fetching the text.
     virtual void ResetFetched() = 0;
     // Whether another program has fetched the text since the last reset. Where no other program
