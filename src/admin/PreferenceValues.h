@@ -27,11 +27,4 @@ QStringList Items(const ListRange& range);
 // between two items it goes down to the item below.
 QString ItemFor(const QString& stored, const ListRange& range);
 
-// A text that reads as a number, rounded half to even to a whole number; false otherwise.
-bool ReadWholeNumber(const QString& text, double& whole);
-
-// A text read as a Boolean: "True" or "False" in any case, or a number (0 is false). Anything
-// else raises a type mismatch.
-bool TextToBoolean(const QString& text);
-
 }  // namespace PreferenceValues

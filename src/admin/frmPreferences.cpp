@@ -9,6 +9,7 @@
 #include "admin/frmPreferencesWindow.h"
 #include "core/CorruptData.h"
 #include "core/LoggedReport.h"
+#include "core/PreferenceText.h"
 #include "core/TextBlanks.h"
 #include "core/TovrinTraySession.h"
 #include "core/clsUtil.h"
@@ -311,7 +312,7 @@ void frmPreferences::LoadNavPref() {
         }
         const platform::SettingsStore& store = goUtil->store();
         const QString general = user + QStringLiteral("_GENERAL");
-        const bool onTop = PreferenceValues::TextToBoolean(
+        const bool onTop = PreferenceText::TextToBoolean(
             store.GetSetting(CurrentExeName(), general, QStringLiteral("TovrinTray_ALWAYS_ON_TOP"),
                              QStringLiteral("False")));
         ui()->chkAlwaysOnTop.setChecked(onTop);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/NavPrefScreen.h"
 #include "core/SecondaryScreen.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageBox.h"
@@ -15,7 +16,7 @@ class QLineEdit;
 // "Preferences": the user's own identity, security preferences and the Navigator's placement.
 // During the first-run and "&Add New User" set-up the same screen creates the user (opened
 // modally, with IAmModal set). The Navigator owns its one instance.
-class frmPreferences final : public platform::Form, public SecondaryScreen {
+class frmPreferences final : public platform::Form, public SecondaryScreen, public NavPrefScreen {
 public:
     frmPreferences();
     ~frmPreferences() override;
@@ -26,7 +27,7 @@ public:
     void LoadControls();
     void LoadPref();
     // Also called by the Navigator's heartbeat while the screen is loaded.
-    void LoadNavPref();
+    void LoadNavPref() override;
     // Without `pbFlagCancel`: the user-name decision, then the password dialogs. With it: only
     // the decision; `*pbFlagCancel` becomes true when the change was cancelled or refused.
     void EnterPass(bool* pbFlagCancel = nullptr);

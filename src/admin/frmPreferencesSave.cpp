@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "admin/LoggedOnUser.h"
-#include "admin/PreferenceValues.h"
 #include "admin/frmPreferences.h"
 #include "admin/frmPreferencesWindow.h"
 #include "core/CorruptData.h"
 #include "core/LoggedReport.h"
+#include "core/PreferenceText.h"
 #include "core/TextBlanks.h"
 #include "core/TovrinTraySession.h"
 #include "core/clsUtil.h"
@@ -269,7 +269,7 @@ void frmPreferences::SaveUser(const QString& psNewUserName) {
         secure("LOCK_APP_MIN", window.cboLockApp.currentText());
         secure("CLEAR_CLIP_SEC", window.cboClearClipboard.currentText());
         clearSecondsRead =
-            PreferenceValues::ReadWholeNumber(window.cboClearClipboard.currentText(), clearSeconds);
+            PreferenceText::ReadWholeNumber(window.cboClearClipboard.currentText(), clearSeconds);
         secure("NOTIFY_PASS_WEEK", window.cboWeeksNotifyPwd.currentText());
         secure("PASS_SPCL_CHARS", window.cboSpecialChars.currentText());
         if (window.chkEnableLogonHint.isChecked()) {

@@ -1,7 +1,7 @@
 #include "navigator/PasswordAge.h"
 
 #include "accounts/AccountTimes.h"
-#include "admin/PreferenceValues.h"
+#include "core/PreferenceText.h"
 #include "navigator/NodeKey.h"
 #include "platform/error/AppError.h"
 
@@ -9,7 +9,7 @@ namespace PasswordAge {
 
 int WeeksOf(const QString& stored) {
     double whole = 0;
-    if (!PreferenceValues::ReadWholeNumber(stored, whole) || whole < 0 || whole > 52) {
+    if (!PreferenceText::ReadWholeNumber(stored, whole) || whole < 0 || whole > 52) {
         return kDefaultWeeks;
     }
     return static_cast<int>(whole);

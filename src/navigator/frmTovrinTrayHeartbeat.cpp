@@ -1,9 +1,9 @@
 // The heartbeat: the idle count, the command channel, the docking edge, the window that asked to
 // come forward, and the shutdown of the Navigator.
-#include "admin/PreferenceValues.h"
-#include "admin/frmPreferences.h"
 #include "core/LoggedReport.h"
 #include "core/MsgChannel.h"
+#include "core/NavPrefScreen.h"
+#include "core/PreferenceText.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
 #include "core/modUtilWindows.h"
@@ -129,7 +129,7 @@ int frmTovrinTray::LockLimit() {
             QStringLiteral("LOCK_APP_MIN"), QStringLiteral("05"));
         mbLockLimitReported = false;
         double whole = 0;
-        if (PreferenceValues::ReadWholeNumber(stored, whole) && whole >= kLeastLockMinutes &&
+        if (PreferenceText::ReadWholeNumber(stored, whole) && whole >= kLeastLockMinutes &&
             whole <= kMostLockMinutes) {
             return static_cast<int>(whole);
         }
@@ -189,7 +189,7 @@ void frmTovrinTray::FollowEdge(const QString& psEdge) {
 void frmTovrinTray::ReDock() {
     // The open "Preferences" screen shows the new edge in its own controls, which re-dock.
     if (goUtil->utFormExists(platform::Form::LoadedForms(), QStringLiteral("frmPreferences"))) {
-        preferences_->LoadNavPref();
+        dynamic_cast<NavPrefScreen&>(*SecondaryWindow(QStringLiteral("GlobalPref"))).LoadNavPref();
     } else {
         PosTovrinTray(false);
         ShowMe(true, false);

@@ -1,6 +1,6 @@
 // Showing, hiding and docking the Navigator.
-#include "admin/PreferenceValues.h"
 #include "core/LoggedReport.h"
+#include "core/PreferenceText.h"
 #include "core/clsUtil.h"
 #include "navigator/TovrinTrayIcon.h"
 #include "navigator/TovrinTrayWindow.h"
@@ -172,7 +172,7 @@ void frmTovrinTray::Form_Paint() {
         const QString onTop = goUtil->store().GetSetting(
             goUtil->gsAppEXEName(), msUserName + QStringLiteral("_GENERAL"),
             QStringLiteral("TovrinTray_ALWAYS_ON_TOP"), QStringLiteral("False"));
-        goUtil->utAlwaysOnTop(*this, PreferenceValues::TextToBoolean(onTop), 0);
+        goUtil->utAlwaysOnTop(*this, PreferenceText::TextToBoolean(onTop), 0);
     });
 }
 
