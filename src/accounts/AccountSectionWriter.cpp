@@ -14,6 +14,7 @@
 #include "accounts/SectionRows.h"
 #include "core/ErrorShapes.h"
 #include "core/RandomSource.h"
+#include "core/TextBlanks.h"
 #include "core/TextCipher.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
@@ -50,8 +51,8 @@ void asSaveCryptSetting(const clsUtil& util, Body&& body) {
 
 // The plain name the key finder reads back from a name stored for `key`.
 QString plainNameStoredFor(const QString& key) {
-    return cutPlainName(TextCipher::finishDeciphered(
-        TextCipher::escapeNoBreakSpaces(TextCipher::trimBlanks(modUtil::PaddedKeyName(key)))));
+    return modUtil::UnpaddedKeyName(TextCipher::finishDeciphered(
+        TextCipher::escapeNoBreakSpaces(TrimBlanks(modUtil::PaddedKeyName(key)))));
 }
 
 // A key of ASCII digits is read back as itself, and matches only itself.

@@ -8,6 +8,7 @@
 #include "accounts/SectionRows.h"
 #include "core/TextCipher.h"
 #include "core/clsUtil.h"
+#include "core/modUtil.h"
 
 namespace accounts {
 namespace {
@@ -46,7 +47,7 @@ bool accept(clsUtil& util, SectionNames& names, std::size_t j, std::optional<QSt
             return false;
         }
     }
-    names.plain.push_back(cutPlainName(std::move(*plain)));
+    names.plain.push_back(modUtil::UnpaddedKeyName(std::move(*plain)));
     return true;
 }
 
@@ -90,13 +91,6 @@ std::optional<QString> tryDecipher(const QString& stored, qint32 seed) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
-}
-
-QString cutPlainName(QString name) {
-    if (const qsizetype cut = name.lastIndexOf(QStringLiteral("\u00DE\u00F1")); cut >= 0) {
-        name.truncate(cut);
-    }
-    return name;
 }
 
 bool isAccountName(const QString& plain) {

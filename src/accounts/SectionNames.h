@@ -44,9 +44,6 @@ void decipherSectionNames(clsUtil& util, SectionNames& names, qint32 seed);
 // error.
 std::optional<QString> tryDecipher(const QString& stored, qint32 seed);
 
-// A plain name cut before its last "Þñ".
-QString cutPlainName(QString name);
-
 // Whether a cut plain name names a password account.
 bool isAccountName(const QString& plain);
 

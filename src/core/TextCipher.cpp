@@ -11,6 +11,7 @@
 #include "core/CipherConstants.h"
 #include "core/PositionsLeft.h"
 #include "core/RandomSource.h"
+#include "core/TextBlanks.h"
 #include "platform/error/AppError.h"
 #include "platform/posix/SecureClear.h"
 
@@ -149,18 +150,6 @@ bool isValidSeed(qint64 seed) {
 
 qsizetype maxPaddedLength() {
     return 999999 - (qsizetype{CipherConstants::kSeedMax} - CipherConstants::kCheckAddend);
-}
-
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' ')) {
-        ++begin;
-    }
-    while (end > begin && text.at(end - 1) == QLatin1Char(' ')) {
-        --end;
-    }
-    return text.mid(begin, end - begin);
 }
 
 QString quarterShuffle(const QString& text, bool encode) {
@@ -319,7 +308,7 @@ QString escapeNoBreakSpaces(const QString& trimmed) {
 }
 
 QString finishDeciphered(const QString& unshuffled) {
-    QString trimmed = trimBlanks(unshuffled);
+    QString trimmed = TrimBlanks(unshuffled);
     const platform::SecureClearOnExit wipeTrimmed(trimmed);
     const qsizetype size = trimmed.size();
     const auto* in = reinterpret_cast<const char16_t*>(trimmed.utf16());
@@ -339,7 +328,7 @@ QString finishDeciphered(const QString& unshuffled) {
 
 // Every step's text is wiped as soon as the next one is made.
 QString Encipher(const QString& plain, qint32 seed, RandomSource& random) {
-    QString trimmed = trimBlanks(plain);
+    QString trimmed = TrimBlanks(plain);
     QString escaped = escapeNoBreakSpaces(trimmed);
     platform::SecureClear(trimmed);
     const platform::SecureClearOnExit wipeEscaped(escaped);

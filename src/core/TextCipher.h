@@ -23,9 +23,6 @@ bool isValidSeed(qint64 seed);
 // The longest padded text whose check numbers keep their six digits.
 qsizetype maxPaddedLength();
 
-// Removes leading and trailing U+0020 blanks, and nothing else.
-QString trimBlanks(const QString& text);
-
 // The quarter shuffle: forward when `encode` (after padding with blanks to a multiple of four),
 // else its inverse.
 QString quarterShuffle(const QString& text, bool encode);

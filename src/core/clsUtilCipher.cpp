@@ -1,4 +1,5 @@
 #include "core/CipherConstants.h"
+#include "core/TextBlanks.h"
 #include "core/TextCipher.h"
 #include "core/clsUtilReraise.h"
 #include "platform/posix/SecureClear.h"
@@ -105,7 +106,7 @@ QString clsUtil::Encode(QString& psPlainText) {
 void clsUtil::EncodeStr(QString& psPlainText, QString& psEncryptText) {
     replacing("Error in Public Sub EncodeStr: ", [&] {
         const qint32 seed = workingSeedForEncode();
-        QString trimmed = TextCipher::trimBlanks(psPlainText);
+        QString trimmed = TrimBlanks(psPlainText);
         platform::SecureClear(psPlainText);
         psPlainText = std::move(trimmed);
         QString text = TextCipher::escapeNoBreakSpaces(psPlainText);

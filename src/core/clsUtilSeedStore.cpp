@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/CipherConstants.h"
+#include "core/TextBlanks.h"
 #include "core/TextCipher.h"
 #include "core/clsUtilReraise.h"
 #include "core/modUtil.h"
@@ -91,7 +92,7 @@ QString clsUtil::GetSecSeed(const QString& psBuiltInSeedText) {
 bool clsUtil::userDataOnRecord() const {
     const QString& app = program_.exeName;
     const QString users = store_.GetSetting(app, QStringLiteral("USERS"), QStringLiteral("KeySet"));
-    if (!TextCipher::trimBlanks(users).isEmpty()) {
+    if (!TrimBlanks(users).isEmpty()) {
         return true;
     }
     // A users list that was emptied or lost says nothing about the users' own sections.

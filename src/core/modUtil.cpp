@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "core/CryptKeyMemo.h"
@@ -96,6 +97,13 @@ QString PaddedKeyName(const QString& psKey) {
     return psKey + kPadMarker + QString(fill, QLatin1Char('A'));
 }
 
+QString UnpaddedKeyName(QString psName) {
+    if (const qsizetype cut = psName.lastIndexOf(kPadMarker); cut >= 0) {
+        psName.truncate(cut);
+    }
+    return psName;
+}
+
 qint32 TickSeed(const clsUtil& util) {
     const qint64 tick = util.utGetTickCount().toLongLong();
     const qint64 seed = -std::llabs(tick);
@@ -125,10 +133,7 @@ FoundName findName(clsUtil& util, const QString& psSection, const QString& psKey
             if (!cipherSucceeds([&] { name = util.Decode(storedName); })) {
                 return std::nullopt;
             }
-            if (const qsizetype cut = name.lastIndexOf(kPadMarker); cut >= 0) {
-                name.truncate(cut);
-            }
-            return name;
+            return UnpaddedKeyName(std::move(name));
         });
     if (answer.outcome == CryptKeyMemo::Outcome::Undecipherable) {
         snapshot.commit();

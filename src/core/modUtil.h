@@ -14,6 +14,8 @@ QString ClassName();
 
 // The key followed by "Þñ" and "A"s up to 20 characters; keys of 18 characters or more unchanged.
 QString PaddedKeyName(const QString& psKey);
+// A deciphered key name cut before its last "Þñ", the key that PaddedKeyName padded.
+QString UnpaddedKeyName(QString psName);
 
 // A seed override outside the valid range (minus the tick count), so that the cipher works
 // under the installation seed.

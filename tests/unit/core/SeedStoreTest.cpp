@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "core/CipherConstants.h"
+#include "core/TextBlanks.h"
 #include "core/TextCipher.h"
 #include "core/modUtil.h"
 
@@ -15,8 +16,7 @@ const QString kApp = QStringLiteral("arkelo");
 const QString kSecurity = QStringLiteral("SECURITY");
 
 QString plainUnder(const QString& encrypted, qint32 seed) {
-    return TextCipher::trimBlanks(
-        TextCipher::quarterShuffle(TextCipher::readPieces(encrypted, seed), false));
+    return TrimBlanks(TextCipher::quarterShuffle(TextCipher::readPieces(encrypted, seed), false));
 }
 
 qint32 secondLevelSeed() {

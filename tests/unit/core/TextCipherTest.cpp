@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "core/CipherConstants.h"
 #include "core/PositionsLeft.h"
+#include "core/TextBlanks.h"
 #include "core/TextCipher.h"
 #include "core/modUtil.h"
 
@@ -23,7 +24,7 @@ constexpr qint32 kSeed = 300001;
 // Enciphers under a fixed seed with the secure generator, as the program does.
 QString encipher(const QString& plain, qint32 seed = kSeed) {
     SecureRandomSource random;
-    const QString trimmed = TextCipher::trimBlanks(plain);
+    const QString trimmed = TrimBlanks(plain);
     QString escaped = trimmed;
     escaped.replace(kNbsp, TextCipher::kEscapedNoBreakSpace);
     if (escaped.isEmpty()) {
@@ -33,8 +34,8 @@ QString encipher(const QString& plain, qint32 seed = kSeed) {
 }
 
 QString decipher(const QString& encrypted, qint32 seed = kSeed) {
-    QString text = TextCipher::trimBlanks(
-        TextCipher::quarterShuffle(TextCipher::readPieces(encrypted, seed), false));
+    QString text =
+        TrimBlanks(TextCipher::quarterShuffle(TextCipher::readPieces(encrypted, seed), false));
     return text.replace(TextCipher::kEscapedNoBreakSpace, QString(kNbsp));
 }
 
