@@ -12,7 +12,6 @@
 #include "accounts/OrderedWork.h"
 #include "accounts/SectionNames.h"
 #include "accounts/SectionRows.h"
-#include "core/ErrorShapes.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
 #include "platform/posix/SecureClear.h"
@@ -78,10 +77,8 @@ struct ValueResult {
 // Runs `body` with GetCryptSetting's way of passing errors on.
 template <class Body>
 QString asGetCryptSetting(const clsUtil& util, Body&& body) {
-    return ErrorShapes::reraising(std::forward<Body>(body), [&util](const AppError& e) {
-        return ErrorShapes::fiveLine(e, util.program().exeName, modUtil::ClassName(),
-                                     QStringLiteral("Public Function GetCryptSetting"));
-    });
+    return modUtil::ReraisingAs(modUtil::CryptCall::GetCryptSetting, util.program().exeName,
+                                std::forward<Body>(body));
 }
 
 PlainText accountValue(const QString& storedValue, qint32 seed) {

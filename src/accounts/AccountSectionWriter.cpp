@@ -12,7 +12,6 @@
 #include "accounts/PassAcct.h"
 #include "accounts/SectionNames.h"
 #include "accounts/SectionRows.h"
-#include "core/ErrorShapes.h"
 #include "core/RandomSource.h"
 #include "core/TextBlanks.h"
 #include "core/TextCipher.h"
@@ -41,12 +40,11 @@ struct SaveResult {
     std::vector<std::optional<platform::SettingsStore::PreparedEntry>> accounts;
 };
 
+// Runs `body` with SaveCryptSetting's way of passing errors on.
 template <class Body>
 void asSaveCryptSetting(const clsUtil& util, Body&& body) {
-    ErrorShapes::reraising(std::forward<Body>(body), [&util](const AppError& e) {
-        return ErrorShapes::fiveLine(e, util.program().exeName, modUtil::ClassName(),
-                                     QStringLiteral("Public Sub SaveCryptSetting"));
-    });
+    modUtil::ReraisingAs(modUtil::CryptCall::SaveCryptSetting, util.program().exeName,
+                         std::forward<Body>(body));
 }
 
 // The plain name the key finder reads back from a name stored for `key`.

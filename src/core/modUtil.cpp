@@ -40,12 +40,13 @@ bool cipherSucceeds(CipherCall&& call) {
     return false;
 }
 
-// One state of the store for what follows: a transaction of its own unless one is open already.
-// One that only reads takes no lock that keeps other processes from writing, nor waits for one.
-class OneSnapshot {
+// A transaction of its own for what follows, unless one is open already: a write transaction, or
+// a read transaction for work that only reads, which takes no lock that keeps other processes
+// from writing, nor waits for one. Either way what follows sees one state of the store.
+class TransactionUnlessOpen {
 public:
     enum class Use { Reading, Writing };
-    OneSnapshot(platform::SettingsStore& store, Use use) {
+    TransactionUnlessOpen(platform::SettingsStore& store, Use use) {
         if (store.inTransaction()) {
             return;
         }
@@ -124,7 +125,8 @@ FoundName findName(clsUtil& util, const QString& psSection, const QString& psKey
     util.setMySeed(TickSeed(util));
     platform::SettingsStore& store = util.store();
     const QString& app = util.program().exeName;
-    OneSnapshot snapshot(store, pbNewKey ? OneSnapshot::Use::Writing : OneSnapshot::Use::Reading);
+    TransactionUnlessOpen tx(store, pbNewKey ? TransactionUnlessOpen::Use::Writing
+                                             : TransactionUnlessOpen::Use::Reading);
     // Only the cipher's failures make the answer "": a failing store must reach the caller, or a
     // read would answer its default and a later save could write over the real value.
     const CryptKeyMemo::Answer answer = util.cryptKeyMemo().find(
@@ -136,12 +138,12 @@ FoundName findName(clsUtil& util, const QString& psSection, const QString& psKey
             return UnpaddedKeyName(std::move(name));
         });
     if (answer.outcome == CryptKeyMemo::Outcome::Undecipherable) {
-        snapshot.commit();
+        tx.commit();
         return {};
     }
     const bool found = answer.outcome == CryptKeyMemo::Outcome::Found;
     if (!pbNewKey) {
-        snapshot.commit();
+        tx.commit();
         return {found ? answer.storedName : psKey, answer.entryId};
     }
     if (found) {
@@ -152,7 +154,7 @@ FoundName findName(clsUtil& util, const QString& psSection, const QString& psKey
     }
     QString fresh;
     const bool enciphered = cipherSucceeds([&] { fresh = util.Encode(PaddedKeyName(psKey)); });
-    snapshot.commit();
+    tx.commit();
     return {enciphered ? fresh : QString(), 0};
 }
 
@@ -192,55 +194,52 @@ QString GetCryptKey(const QString& psSection, const QString& psKey, bool pbNewKe
     return GetCryptKeyIn(*goUtil, psSection, psKey, pbNewKey, pbGetOldValue, psOldValue);
 }
 
+AppError CryptSettingError(const AppError& caught, const QString& exeName, CryptCall call) {
+    return ErrorShapes::fiveLine(caught, exeName, ClassName(),
+                                 call == CryptCall::GetCryptSetting
+                                     ? QStringLiteral("Public Function GetCryptSetting")
+                                     : QStringLiteral("Public Sub SaveCryptSetting"));
+}
+
 QString GetCryptSetting(const QString& psAPP, const QString& psSection, const QString& psKey,
                         const QString& pvDefault) {
-    return ErrorShapes::reraising(
-        [&] {
-            clsUtil& u = RequireUtil();
-            setUpSeedBeforeReading(u, psSection);
-            QString stored;
-            {
-                // The name found and the value read under it belong to one state of the store,
-                // whatever another process writes meanwhile.
-                OneSnapshot snapshot(u.store(), OneSnapshot::Use::Reading);
-                const FoundName found = findName(u, psSection, psKey, false, false, nullptr);
-                if (found.entryId != 0 && psAPP == u.program().exeName) {
-                    stored = u.store().GetValue(found.entryId);
-                } else if (!found.name.isEmpty()) {
-                    stored = u.store().GetSetting(psAPP, psSection, found.name);
-                }
-                snapshot.commit();
+    return ReraisingAs(CryptCall::GetCryptSetting, CurrentExeName(), [&] {
+        clsUtil& u = RequireUtil();
+        setUpSeedBeforeReading(u, psSection);
+        QString stored;
+        {
+            // The name found and the value read under it belong to one state of the store,
+            // whatever another process writes meanwhile.
+            TransactionUnlessOpen tx(u.store(), TransactionUnlessOpen::Use::Reading);
+            const FoundName found = findName(u, psSection, psKey, false, false, nullptr);
+            if (found.entryId != 0 && psAPP == u.program().exeName) {
+                stored = u.store().GetValue(found.entryId);
+            } else if (!found.name.isEmpty()) {
+                stored = u.store().GetSetting(psAPP, psSection, found.name);
             }
-            return stored.isEmpty() ? pvDefault : u.Decode(stored);
-        },
-        [](const AppError& e) {
-            return ErrorShapes::fiveLine(e, CurrentExeName(), ClassName(),
-                                         QStringLiteral("Public Function GetCryptSetting"));
-        });
+            tx.commit();
+        }
+        return stored.isEmpty() ? pvDefault : u.Decode(stored);
+    });
 }
 
 void SaveCryptSetting(const QString& psAPP, const QString& psSection, const QString& psKey,
                       const QString& psSetting) {
-    ErrorShapes::reraising(
-        [&] {
-            clsUtil& u = RequireUtil();
-            // The old entry goes only together with the new one's arrival.
-            platform::SettingsStore::Transaction tx(u.store());
-            const QString name = GetCryptKeyIn(u, psSection, psKey, true);
-            if (name.isEmpty()) {
-                throw AppError(ErrNum::InvalidProcedureCall, QString(),
-                               QStringLiteral("A stored name of the section \"%1\" cannot be "
-                                              "deciphered; nothing was saved.")
-                                   .arg(psSection));
-            }
-            QString value = psSetting;
-            u.store().SaveSetting(psAPP, psSection, name, u.Encode(value));
-            tx.commit();
-        },
-        [](const AppError& e) {
-            return ErrorShapes::fiveLine(e, CurrentExeName(), ClassName(),
-                                         QStringLiteral("Public Sub SaveCryptSetting"));
-        });
+    ReraisingAs(CryptCall::SaveCryptSetting, CurrentExeName(), [&] {
+        clsUtil& u = RequireUtil();
+        // The old entry goes only together with the new one's arrival.
+        platform::SettingsStore::Transaction tx(u.store());
+        const QString name = GetCryptKeyIn(u, psSection, psKey, true);
+        if (name.isEmpty()) {
+            throw AppError(ErrNum::InvalidProcedureCall, QString(),
+                           QStringLiteral("A stored name of the section \"%1\" cannot be "
+                                          "deciphered; nothing was saved.")
+                               .arg(psSection));
+        }
+        QString value = psSetting;
+        u.store().SaveSetting(psAPP, psSection, name, u.Encode(value));
+        tx.commit();
+    });
 }
 
 }  // namespace modUtil

@@ -3,6 +3,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <type_traits>
+#include <utility>
+
+#include "core/ErrorShapes.h"
+
 class clsUtil;
 
 // Enciphered settings. Every security value is stored under the enciphered padded form of its
@@ -29,6 +34,20 @@ QString GetCryptSetting(const QString& psAPP, const QString& psSection, const QS
 // Replaces one enciphered value, all at once or not at all.
 void SaveCryptSetting(const QString& psAPP, const QString& psSection, const QString& psKey,
                       const QString& psSetting);
+
+// The two whose work the account reader and writer also do, many values at a time.
+enum class CryptCall { GetCryptSetting, SaveCryptSetting };
+
+// Runs `body` as `call` runs its own work: an error leaving it is passed on in the five-line
+// shape, under the program `exeName`, modUtil's name and `call`'s heading.
+AppError CryptSettingError(const AppError& caught, const QString& exeName, CryptCall call);
+template <class Body>
+auto ReraisingAs(CryptCall call, const QString& exeName, Body&& body)
+    -> std::invoke_result_t<Body> {
+    return ErrorShapes::reraising(std::forward<Body>(body), [&](const AppError& e) {
+        return CryptSettingError(e, exeName, call);
+    });
+}
 
 // Finds the stored name of `psKey` in `psSection`; with `pbNewKey` deletes that entry (reading its
 // still enciphered value into `psOldValue` first when asked) and gives a fresh enciphered name.
