@@ -10,7 +10,10 @@
 
 #include "core/TovrinTraySession.h"
 #include "navigator/KeyStrokes.h"
-#include "navigator/LockedWindows.h"
+#include "navigator/NavigatorHeartbeat.h"
+#include "navigator/NavigatorLock.h"
+#include "navigator/PasteSequence.h"
+#include "navigator/SensitiveClipboard.h"
 #include "navigator/TovrinTrayIcon.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Form.h"
@@ -30,7 +33,11 @@ class TovrinTrayWindow;
 // reads and writes. Its load runs the rest of the start: the log-on loop or the creation of the
 // first user, then the program folder, the notification-area icon, the account tree and the
 // first-use notice. Its heartbeat consumes the command channel and carries out the shutdown.
-class frmTovrinTray final : public platform::Form, public TovrinTraySession {
+class frmTovrinTray final : public platform::Form,
+                            public TovrinTraySession,
+                            private SensitiveClipboard::Warning,
+                            private PasteSequence::Host,
+                            private NavigatorHeartbeat::Host {
 public:
     // `endProgram` runs once the program has ended (it stops the event loop); nothing by default.
     explicit frmTovrinTray(std::function<void()> endProgram = {});
@@ -44,10 +51,10 @@ public:
     void SetMinInactive(int plMin) override { mlMinInactive = plMin; }
     [[nodiscard]] QString UserName() const override { return msUserName; }
     void SetUserName(const QString& psUserName) override { msUserName = psUserName; }
-    [[nodiscard]] bool IsLocked() const override { return mbIsLocked; }
+    [[nodiscard]] bool IsLocked() const override { return lock_.IsLocked(); }
     // Locking notes the windows shown and closes open message boxes as their close box would;
     // the caller then hides the windows. Unlocking shows the windows noted again.
-    void SetIsLocked(bool pbLocked) override;
+    void SetIsLocked(bool pbLocked) override { lock_.SetIsLocked(pbLocked); }
     [[nodiscard]] QString Password() const override { return msPassword; }
     void SetPassword(const QString& psEncipheredPassword) override {
         msPassword = psEncipheredPassword;
@@ -65,10 +72,10 @@ public:
 
     // ---- Members ----
     void RaiseError(qint32 plErrNum, const QString& psErrSrc, const QString& psErrDesc) override;
-    void ShutdownApplication();
+    void ShutdownApplication() override;
     // The idle test of every heartbeat: counts the tick and answers whether the logged-on
     // user's idle limit is reached.
-    bool InactiveLockApp();
+    bool InactiveLockApp() { return heartbeat_.InactiveLockApp(); }
     void HideAll(bool pbSkipHideME = false);
     void HideMe();
     void ShowAll();
@@ -81,12 +88,12 @@ public:
     // and the password as they stand now; false after a cancel (the shutdown is then requested)
     // or an error. While one is open a second one is refused: it brings the open one forward
     // and answers false, so a caller asks UnlockDialogOpen first.
-    bool VerifyLogin();
-    [[nodiscard]] bool UnlockDialogOpen() const { return unlockDialog_ != nullptr; }
+    bool VerifyLogin() { return lock_.VerifyLogin(); }
+    [[nodiscard]] bool UnlockDialogOpen() const { return lock_.UnlockDialogOpen(); }
     // The tray menu's entries by index; the heartbeat locks through "&Locked" (11).
     void mPop_Click(int Index);
     // One heartbeat; TimerMsg runs it every 500 ms.
-    void TimerMsg_Timer();
+    void TimerMsg_Timer() { heartbeat_.TimerMsg_Timer(); }
     void LoadControls();
     // Generated passwords (frmTovrinTrayButtons.cpp).
     void GetRandomPassToClip(qint32 plMaxLen);
@@ -95,21 +102,27 @@ public:
 
     // ---- Clipboard and keystrokes (frmTovrinTrayClipboard.cpp, frmTovrinTrayPaste.cpp) ----
     // Each keystroke sequence makes a fresh keystroke object from it.
-    void SetKeyStrokesFactory(KeyStrokesFactory factory) { keyStrokes_ = std::move(factory); }
-    void SetClipboard(std::unique_ptr<platform::Clipboard> clipboard) {
-        clipboard_ = std::move(clipboard);
+    void SetKeyStrokesFactory(KeyStrokesFactory factory) {
+        paste_.SetKeyStrokesFactory(std::move(factory));
     }
-    [[nodiscard]] platform::Clipboard& Clipboard() const { return *clipboard_; }
+    void SetClipboard(std::unique_ptr<platform::Clipboard> clipboard) {
+        clipboard_.SetClipboard(std::move(clipboard));
+    }
+    [[nodiscard]] platform::Clipboard& Clipboard() const { return clipboard_.Clipboard(); }
     // Whether one of the program's own windows has the keyboard focus; by default whether the
     // application has a focus window.
-    void SetOwnWindowFocused(std::function<bool()> probe) { ownWindowFocused_ = std::move(probe); }
+    void SetOwnWindowFocused(std::function<bool()> probe) {
+        paste_.SetOwnWindowFocused(std::move(probe));
+    }
     // Empties the clipboard of a password that the Navigator put there and that it still holds;
     // on lock and at the end of the program.
-    void ClearSensitiveClipboard();
+    void ClearSensitiveClipboard() { clipboard_.ClearSensitiveClipboard(); }
 
     [[nodiscard]] platform::Form& NavigatorForm() override { return *this; }
-    [[nodiscard]] platform::Timer& Timer_ClearClip() override { return timerClearClip_; }
-    [[nodiscard]] platform::Timer& TimerMsg() { return timerMsg_; }
+    [[nodiscard]] platform::Timer& Timer_ClearClip() override {
+        return clipboard_.Timer_ClearClip();
+    }
+    [[nodiscard]] platform::Timer& TimerMsg() { return heartbeat_.TimerMsg(); }
     [[nodiscard]] platform::Timer& Timer_SpinMe() { return timerSpinMe_; }
     // The notification-area icon, once the start has added it.
     [[nodiscard]] TovrinTrayIcon* TrayIcon() const { return trayIcon_.get(); }
@@ -164,15 +177,13 @@ private:
     // No users on the list, but users' own security data stored: the list was lost.
     void UsersListLost();
 
-    // The heartbeat's steps (frmTovrinTrayHeartbeat.cpp).
-    [[nodiscard]] int LockLimit();
-    void ActOnCommand(const QString& psWord);
-    void FollowEdge(const QString& psEdge);
-    void ReDock();
-    void FocusTree();
-    void BringActivateFormForward();
-    [[nodiscard]] QString NavScreenPos() const;
-    void SaveNavScreenPos(const QString& psEdge) const;
+    // What the heartbeat asks of the window (frmTovrinTrayWindows.cpp).
+    void LockFromMenu() override;
+    [[nodiscard]] bool ShownAndNotMinimized() const override;
+    [[nodiscard]] bool BeingShown() const override { return mbShowingMe; }
+    [[nodiscard]] int NavigatorLeft() const override;
+    void ReDock() override;
+    void FocusNavigator() override;
     // The window a command word of ApplicationCommand opens; nullptr for any other word.
     [[nodiscard]] platform::Form* SecondaryWindow(const QString& psCommand);
     void EndProgram();
@@ -181,7 +192,6 @@ private:
     QString msActivateForm;
     int mlMinInactive = 0;
     QString msUserName;
-    bool mbIsLocked = false;
     QString msPassword;
     bool mbShutDown = false;
     bool mbDeleteAllSettings = false;
@@ -190,22 +200,19 @@ private:
     // The animation frame last drawn, 1 to 4; 0 before the first.
     int mlSpinFrame = 0;
     bool mbLoading = false;
-    // Milliseconds counted toward the next idle minute; only a completed minute resets it.
-    long mlInactiveMs = 0;
-    // An unreadable idle limit is reported once, not on every tick, until it reads again.
-    bool mbLockLimitReported = false;
-    LockedWindows lockedWindows_;
-    // The unlock dialog while VerifyLogin waits on it; owned there.
-    frmLogOn* unlockDialog_ = nullptr;
+    // The idle lock and the unlock dialog.
+    NavigatorLock lock_{*this, [this] { ClearSensitiveClipboard(); }};
     bool mbEnded = false;
     // Set while ShowMe has shown the Navigator but not docked it yet: its pauses let ticks
     // run, which must not take the place the window manager gave it for a drag.
     bool mbShowingMe = false;
     std::function<void()> endProgram_;
 
-    platform::Timer timerMsg_;
+    // The heartbeat TimerMsg.
+    NavigatorHeartbeat heartbeat_{*this, *this};
     platform::Timer timerSpinMe_;
-    platform::Timer timerClearClip_;
+    // What the Navigator put on the clipboard, and its clear timer.
+    SensitiveClipboard clipboard_;
     std::unique_ptr<TovrinTrayIcon> trayIcon_;
     std::unique_ptr<frmPreferences> preferences_;
     std::unique_ptr<frmPassAccounts> passAccounts_;
@@ -214,24 +221,22 @@ private:
     // ---- Clipboard and keystrokes ----
     // False when the call was dropped (the clipboard routine was busy) or the clipboard did not
     // take the text.
-    bool SendTextToClipBoard(const QString& psText, bool pbSensitive);
-    void Timer_ClearClip_Timer();
-    // Leaves the sensitive state: both timers stop and the pictures come back.
-    void EndSensitiveClipboard();
-    // False when a key could not be sent; the sequence must then stop.
-    bool SelectAppAndPaste(bool pbPaste, bool pbSkipAltTab);
-    bool PressKey(qint32 plKeyCode, bool pbHold, bool pbRelease, bool pbCompatible,
-                  const QString& psText, bool pbDoEvents);
-    // Waits, answering other programs, until the target has fetched the clipboard's text since
-    // its Ctrl+V; false after the time-out.
-    bool WaitUntilFetched();
-    [[nodiscard]] std::unique_ptr<KeyStrokes> NewKeyStrokes() const;
-    bool mbClipBusy = false;
+    bool SendTextToClipBoard(const QString& psText, bool pbSensitive) {
+        return clipboard_.SendTextToClipBoard(psText, pbSensitive);
+    }
+    // The warning while a password is on the clipboard: the icon animation and the pictures.
+    void PasswordPlaced() override;
+    void PasswordGone() override;
+    // What a node's command asks of the form.
+    bool PlaceText(const QString& psText, bool pbSensitive) override;
+    platform::Clipboard& PlacedOn() override;
+    void OpenAddress(const QString& psAddress) override;
+    void ShowText(const QString& psText) override;
+    void OpenScreen(const QString& psWord) override;
     // The shown texts' files until they go.
     std::unique_ptr<TempDataFileRemover> tempFiles_;
-    KeyStrokesFactory keyStrokes_;
-    std::unique_ptr<platform::Clipboard> clipboard_;
-    std::function<bool()> ownWindowFocused_;
+    // The node commands and their keystroke sequences.
+    PasteSequence paste_{*this};
 
     // ---- Buttons and menus (frmTovrinTrayButtons.cpp) ----
     void ConnectButtonsAndMenus(TovrinTrayWindow& window);
@@ -244,7 +249,6 @@ private:
     // ---- Account tree (frmTovrinTrayTree.cpp) ----
     void ConnectCommandTree(TovrinTrayWindow& window);
     bool ExecuteNode(QString& psNodeText, QString& psParentText);
-    void RunNodeCommand(const NodeCommand& command);
     // Selects the first node, in the order added, that `matches`; false when none does.
     bool SelectFirstNode(const std::function<bool(const platform::TreeNode&)>& matches);
     void CommandTree_NodeClick(const platform::TreeNode& Node);

@@ -45,13 +45,13 @@ void frmTovrinTray::AddTrayIcon() {
                     loggedReport(ClassName(), "Private Sub AddTrayIcon", [&] {
                         // The last notification area went: the hidden Navigator could not be
                         // reached at all. A locked one stays hidden.
-                        if (!mbLoading && goUtil && !mbIsLocked && !Visible()) {
+                        if (!mbLoading && goUtil && !IsLocked() && !Visible()) {
                             ShowMe(false, false);
                         }
                     });
                 });
         }
-        trayIcon_->SetLocked(mbIsLocked);
+        trayIcon_->SetLocked(IsLocked());
         trayIcon_->Add(ui()->imgList.Icon(1), Caption());
     });
 }
@@ -63,7 +63,7 @@ void frmTovrinTray::Msghook_Message(TovrinTrayIcon::Mouse mouse) {
         }
         // A locked Navigator cannot be shown: its double-click opens the menu, whose entries
         // ask for the password first.
-        if (mouse == TovrinTrayIcon::Mouse::DoubleClick && !mbIsLocked) {
+        if (mouse == TovrinTrayIcon::Mouse::DoubleClick && !IsLocked()) {
             ShowMe(true, true);
             return;
         }
@@ -76,7 +76,7 @@ void frmTovrinTray::mPop_Click(int Index) {
         if (!goUtil || mbLoading) {
             return;
         }
-        if (Index != kExit && mbIsLocked) {
+        if (Index != kExit && IsLocked()) {
             if (UnlockDialogOpen()) {
                 // Refused: the dialog already open comes forward instead.
                 VerifyLogin();
@@ -127,11 +127,11 @@ void frmTovrinTray::mPop_Click(int Index) {
                 mbShutDown = true;
                 break;
             case kLocked:
-                SetIsLocked(!mbIsLocked);
+                SetIsLocked(!IsLocked());
                 if (trayIcon_) {
-                    trayIcon_->SetLocked(mbIsLocked);
+                    trayIcon_->SetLocked(IsLocked());
                 }
-                if (mbIsLocked) {
+                if (IsLocked()) {
                     HideAll(false);
                 }
                 break;
@@ -141,7 +141,7 @@ void frmTovrinTray::mPop_Click(int Index) {
     });
     // Picking the entry has toggled its tick already; it shows the lock as it now is.
     if (trayIcon_) {
-        trayIcon_->SetLocked(mbIsLocked);
+        trayIcon_->SetLocked(IsLocked());
     }
 }
 
@@ -176,13 +176,12 @@ void frmTovrinTray::Timer_SpinMe_Timer() {
         }
         const int frame = ++mlSpinFrame;
         // While a password is on the clipboard the first frame is the warning.
-        const QIcon picture = frame == 1 && timerClearClip_.Enabled()
-                                  ? window->cmdClearClipIcon.icon()
-                                  : window->imgList.Icon(frame);
+        const QIcon picture = frame == 1 && clipboard_.Sensitive() ? window->cmdClearClipIcon.icon()
+                                                                   : window->imgList.Icon(frame);
         if (mSpinner) {
             mSpinner->setPixmap(window->imgList.Picture(frame));
         }
-        if (timerClearClip_.Enabled()) {
+        if (clipboard_.Sensitive()) {
             QPushButton& button = window->cmdClearClip;
             button.setIcon(frame == 1 ? window->imgExplor.Icon(kClipboardTick)
                                       : window->imgList.Icon(frame));
@@ -201,7 +200,11 @@ void frmTovrinTray::Timer_SpinMe_Timer() {
 
 void frmTovrinTray::StopSpinning() {
     // The animation lasts as long as the password it warns of stays on the clipboard.
-    if (!timerClearClip_.Enabled()) {
+    if (!clipboard_.Sensitive()) {
         timerSpinMe_.SetEnabled(false);
     }
+}
+
+void frmTovrinTray::LockFromMenu() {
+    mPop_Click(kLocked);
 }

@@ -148,7 +148,7 @@ bool frmTovrinTray::ExecuteNode(QString& psNodeText, QString& psParentText) {
             if (miLastButton != 2) {
                 if (const std::optional<NodeCommand> command =
                         ui()->accountTree.CommandOf(moSelNode)) {
-                    RunNodeCommand(*command);
+                    paste_.RunNodeCommand(*command);
                 }
             }
         }

@@ -1,13 +1,18 @@
 // Showing, hiding and docking the Navigator.
 #include "admin/PreferenceValues.h"
+#include "admin/frmPreferences.h"
 #include "core/LoggedReport.h"
+#include "core/MsgChannel.h"
 #include "core/clsUtil.h"
+#include "navigator/NavScreenPos.h"
 #include "navigator/TovrinTrayIcon.h"
 #include "navigator/TovrinTrayWindow.h"
 #include "navigator/frmTovrinTray.h"
+#include "platform/ScopedValue.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Twips.h"
+#include "platform/x11/OwnWindowsOnly.h"
 
 namespace {
 
@@ -22,7 +27,7 @@ void pauseSteps(int steps) {
 
 void frmTovrinTray::ShowMe(bool pbShowAll, bool pbSpinMe) {
     loggedReport(ClassName(), "Private Sub ShowMe", [&] {
-        if (mbIsLocked || !goUtil) {
+        if (IsLocked() || !goUtil) {
             return;
         }
         if (pbSpinMe) {
@@ -35,16 +40,9 @@ void frmTovrinTray::ShowMe(bool pbShowAll, bool pbSpinMe) {
         if (Visible()) {
             // Already shown: the next heartbeat brings it forward where it is.
             SetState(platform::WindowState::Normal);
-            goUtil->store().SaveSetting(goUtil->gsAppEXEName(), QStringLiteral("MSG"),
-                                        QStringLiteral("COMMAND"), QStringLiteral("SET_FOCUS"));
+            MsgChannel(goUtil->store(), goUtil->gsAppEXEName()).Write(QStringLiteral("SET_FOCUS"));
         } else {
-            struct Showing {
-                bool& flag;
-                explicit Showing(bool& f) : flag(f) { flag = true; }
-                ~Showing() { flag = false; }
-                Showing(const Showing&) = delete;
-                Showing& operator=(const Showing&) = delete;
-            } const showing(mbShowingMe);
+            const platform::ScopedValue showing(mbShowingMe, true);
             try {
                 SetState(platform::WindowState::Minimized);
                 Show(false);
@@ -113,8 +111,8 @@ void frmTovrinTray::ShowAll() {
         if (!goUtil) {
             return;
         }
-        goUtil->utShowAllForms(platform::Form::LoadedForms(), *this, NavScreenPos().toUpper(),
-                               Name());
+        goUtil->utShowAllForms(platform::Form::LoadedForms(), *this,
+                               NavScreenPos(msUserName).toUpper(), Name());
     });
 }
 
@@ -123,7 +121,7 @@ void frmTovrinTray::PosTovrinTray(bool pbFlagMaxHeight) {
         if (!goUtil) {
             return;
         }
-        const QString edge = NavScreenPos().toUpper();
+        const QString edge = NavScreenPos(msUserName).toUpper();
         if (!Visible() || State() != platform::WindowState::Normal) {
             return;
         }
@@ -165,7 +163,7 @@ void frmTovrinTray::Form_Paint() {
         }
         // First: a stored value that cannot be read must not keep a locked Navigator shown. Only
         // a log-on window stays; pinning would show the hidden Navigator again.
-        if (mbIsLocked) {
+        if (IsLocked()) {
             goUtil->utHideAllForms(platform::Form::LoadedForms(), QStringLiteral("frmLogOn"));
             return;
         }
@@ -186,4 +184,41 @@ bool frmTovrinTray::Form_QueryUnload(platform::UnloadMode mode) {
         HideAll(false);
     });
     return false;
+}
+
+void frmTovrinTray::ReDock() {
+    // The open "Preferences" screen shows the new edge in its own controls, which re-dock.
+    if (goUtil->utFormExists(platform::Form::LoadedForms(), QStringLiteral("frmPreferences"))) {
+        preferences_->LoadNavPref();
+    } else {
+        PosTovrinTray(false);
+        ShowMe(true, false);
+    }
+}
+
+void frmTovrinTray::FocusNavigator() {
+    try {
+        // By its own window, never by its caption: another program's window may read the same.
+        if (const qint64 handle = hWnd(); handle != 0) {
+            platform::OwnWindowsOnly(platform::DesktopWindows()).Activate(handle);
+        }
+        platform::PauseProcessingEvents(100);
+        if (!goUtil || ui() == nullptr) {
+            return;
+        }
+        platform::TreeView& tree = ui()->CommandTree;
+        if (tree.isVisible() && tree.isEnabled()) {
+            tree.setFocus();
+        }
+    } catch (const std::exception&) {
+        // Bringing the Navigator forward is a courtesy: nothing to tell when it fails.
+    }
+}
+
+bool frmTovrinTray::ShownAndNotMinimized() const {
+    return Visible() && State() != platform::WindowState::Minimized;
+}
+
+int frmTovrinTray::NavigatorLeft() const {
+    return Left();
 }
