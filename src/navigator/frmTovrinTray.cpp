@@ -46,12 +46,10 @@ struct StartEnded {};
 frmTovrinTray::frmTovrinTray(std::function<void()> endProgram)
     : Form(QStringLiteral("frmTovrinTray")),
       endProgram_(std::move(endProgram)),
-      timerSpinMe_([this] { Timer_SpinMe_Timer(); }),
-      clipboard_(*this, [this] { mlMinInactive = 0; }),
+      clipboard_(tray_, [this] { mlMinInactive = 0; }),
       preferences_(std::make_unique<frmPreferences>()),
       passAccounts_(std::make_unique<frmPassAccounts>()),
       admin_(std::make_unique<frmAdmin>()) {
-    timerSpinMe_.SetInterval(200);
     clipboard_.SetClipboard(platform::SystemClipboard());
     paste_.SetKeyStrokesFactory(makeKeyBoardFactory());
     // Sizable: its saved size comes back with its place.
@@ -75,7 +73,7 @@ std::unique_ptr<QWidget> frmTovrinTray::CreateWindow() {
     auto window = std::make_unique<TovrinTrayWindow>();
     window->setWindowIcon(window->imgList.Icon(1));
     window->move(platform::TwipsToPixelsX(3450), platform::TwipsToPixelsY(585));
-    ConnectCommandTree(*window);
+    tree_.ConnectCommandTree(*window);
     ConnectButtonsAndMenus(*window);
     return window;
 }
@@ -152,7 +150,7 @@ void frmTovrinTray::StartSequence() {
         throw StartEnded{};
     }
     ProgramFolderSettings();
-    AddTrayIcon();
+    tray_.AddTrayIcon();
     LoadTree();
     LoadControls();
     if (mbShutDown) {

@@ -12,6 +12,8 @@
 #include "navigator/KeyStrokes.h"
 #include "navigator/NavigatorHeartbeat.h"
 #include "navigator/NavigatorLock.h"
+#include "navigator/NavigatorTray.h"
+#include "navigator/NavigatorTree.h"
 #include "navigator/PasteSequence.h"
 #include "navigator/SensitiveClipboard.h"
 #include "navigator/TovrinTrayIcon.h"
@@ -35,16 +37,17 @@ class TovrinTrayWindow;
 // first-use notice. Its heartbeat consumes the command channel and carries out the shutdown.
 class frmTovrinTray final : public platform::Form,
                             public TovrinTraySession,
-                            private SensitiveClipboard::Warning,
                             private PasteSequence::Host,
-                            private NavigatorHeartbeat::Host {
+                            private NavigatorHeartbeat::Host,
+                            private NavigatorTray::Host,
+                            private NavigatorTree::Host {
 public:
     // `endProgram` runs once the program has ended (it stops the event loop); nothing by default.
     explicit frmTovrinTray(std::function<void()> endProgram = {});
     ~frmTovrinTray() override;
 
     // ---- Session properties ----
-    [[nodiscard]] const QString& sSelPANodXText() const { return msSelPANodXText; }
+    [[nodiscard]] const QString& sSelPANodXText() const { return tree_.sSelPANodXText(); }
     [[nodiscard]] QString ActivateForm() const override { return msActivateForm; }
     void SetActivateForm(const QString& psFormCaption) override { msActivateForm = psFormCaption; }
     [[nodiscard]] int MinInactive() const override { return mlMinInactive; }
@@ -66,9 +69,9 @@ public:
     [[nodiscard]] bool EndTovrinTray() const { return mbEndTovrinTray; }
     void SetEndTovrinTray(bool pbFlag) { mbEndTovrinTray = pbFlag; }
     // An optional picture that follows the icon animation; not owned.
-    [[nodiscard]] QLabel* Spinner() const { return mSpinner; }
-    void SetSpinner(QLabel* poSpinner) { mSpinner = poSpinner; }
-    void SetSpinner(QLabel& poSpinner) { mSpinner = &poSpinner; }
+    [[nodiscard]] QLabel* Spinner() const { return tray_.Spinner(); }
+    void SetSpinner(QLabel* poSpinner) { tray_.SetSpinner(poSpinner); }
+    void SetSpinner(QLabel& poSpinner) { tray_.SetSpinner(&poSpinner); }
 
     // ---- Members ----
     void RaiseError(qint32 plErrNum, const QString& psErrSrc, const QString& psErrDesc) override;
@@ -76,22 +79,22 @@ public:
     // The idle test of every heartbeat: counts the tick and answers whether the logged-on
     // user's idle limit is reached.
     bool InactiveLockApp() { return heartbeat_.InactiveLockApp(); }
-    void HideAll(bool pbSkipHideME = false);
-    void HideMe();
+    void HideAll(bool pbSkipHideME = false) override;
+    void HideMe() override;
     void ShowAll();
     void ShowMe(bool pbShowAll, bool pbSpinMe) override;
     void PosTovrinTray(bool pbFlagMaxHeight) override;
-    bool LoadTree() override;
+    bool LoadTree() override { return tree_.LoadTree(); }
     bool ApplicationCommand(const QString& psCommand, int piShowMode) override;
     bool LoadAppForm(platform::Form& poForm, int piShowMode);
     // The unlock dialog of a locked Navigator: true once the logged-on user has typed the name
     // and the password as they stand now; false after a cancel (the shutdown is then requested)
     // or an error. While one is open a second one is refused: it brings the open one forward
     // and answers false, so a caller asks UnlockDialogOpen first.
-    bool VerifyLogin() { return lock_.VerifyLogin(); }
-    [[nodiscard]] bool UnlockDialogOpen() const { return lock_.UnlockDialogOpen(); }
+    bool VerifyLogin() override { return lock_.VerifyLogin(); }
+    [[nodiscard]] bool UnlockDialogOpen() const override { return lock_.UnlockDialogOpen(); }
     // The tray menu's entries by index; the heartbeat locks through "&Locked" (11).
-    void mPop_Click(int Index);
+    void mPop_Click(int Index) { tray_.mPop_Click(Index); }
     // One heartbeat; TimerMsg runs it every 500 ms.
     void TimerMsg_Timer() { heartbeat_.TimerMsg_Timer(); }
     void LoadControls();
@@ -123,9 +126,9 @@ public:
         return clipboard_.Timer_ClearClip();
     }
     [[nodiscard]] platform::Timer& TimerMsg() { return heartbeat_.TimerMsg(); }
-    [[nodiscard]] platform::Timer& Timer_SpinMe() { return timerSpinMe_; }
+    [[nodiscard]] platform::Timer& Timer_SpinMe() { return tray_.Timer_SpinMe(); }
     // The notification-area icon, once the start has added it.
-    [[nodiscard]] TovrinTrayIcon* TrayIcon() const { return trayIcon_.get(); }
+    [[nodiscard]] TovrinTrayIcon* TrayIcon() const { return tray_.TrayIcon(); }
     // The "Preferences" screen's one instance.
     [[nodiscard]] frmPreferences& Preferences() const { return *preferences_; }
     // The "Password Accounts" screen's one instance.
@@ -137,13 +140,15 @@ public:
     [[nodiscard]] bool Ended() const { return mbEnded; }
 
     // ---- Account tree (frmTovrinTrayTree.cpp) ----
-    void SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag = false) override;
-    [[nodiscard]] QString SelectedNodeTag() const override;
+    void SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag = false) override {
+        tree_.SilentSearchSelectPA(psSearchText, pbUseTag);
+    }
+    [[nodiscard]] QString SelectedNodeTag() const override { return tree_.SelectedNodeTag(); }
     // The Find button's search.
-    void SearchForPA();
+    void SearchForPA() { tree_.SearchForPA(); }
     // The account Key of the node that the tree's pop-up menu was last opened on, for its
     // entries; empty for the root.
-    [[nodiscard]] const QString& PopPAAccountKey() const { return msPopPAAccountKey; }
+    [[nodiscard]] const QString& PopPAAccountKey() const { return tree_.PopPAAccountKey(); }
 
 protected:
     std::unique_ptr<QWidget> CreateWindow() override;
@@ -167,12 +172,11 @@ private:
     void EnableAdminMenu();
     void ApplyClearClipSetting();
     void ShowIconMessage();
-    void AddTrayIcon();
-    void Msghook_Message(TovrinTrayIcon::Mouse mouse);
-    void ResetFormPositions();
-    void Timer_SpinMe_Timer();
-    // Ends the icon animation, unless it goes on for a password left on the clipboard.
-    void StopSpinning();
+    // What the icon and its menu ask of the window (frmTovrinTrayJobs.cpp).
+    [[nodiscard]] bool Loading() const override { return mbLoading; }
+    [[nodiscard]] bool Shown() const override { return Visible(); }
+    [[nodiscard]] QString TrayTip() const override { return Caption(); }
+    [[nodiscard]] TovrinTrayWindow* Pictures() const override { return ui(); }
     void StartFailed(const AppError& error);
     // No users on the list, but users' own security data stored: the list was lost.
     void UsersListLost();
@@ -188,7 +192,6 @@ private:
     [[nodiscard]] platform::Form* SecondaryWindow(const QString& psCommand);
     void EndProgram();
 
-    QString msSelPANodXText;
     QString msActivateForm;
     int mlMinInactive = 0;
     QString msUserName;
@@ -196,9 +199,6 @@ private:
     bool mbShutDown = false;
     bool mbDeleteAllSettings = false;
     bool mbEndTovrinTray = false;
-    QPointer<QLabel> mSpinner;
-    // The animation frame last drawn, 1 to 4; 0 before the first.
-    int mlSpinFrame = 0;
     bool mbLoading = false;
     // The idle lock and the unlock dialog.
     NavigatorLock lock_{*this, [this] { ClearSensitiveClipboard(); }};
@@ -210,10 +210,10 @@ private:
 
     // The heartbeat TimerMsg.
     NavigatorHeartbeat heartbeat_{*this, *this};
-    platform::Timer timerSpinMe_;
+    // The notification-area icon, its animation and the tray menu.
+    NavigatorTray tray_{*this, *this, [this] { return clipboard_.Sensitive(); }};
     // What the Navigator put on the clipboard, and its clear timer.
     SensitiveClipboard clipboard_;
-    std::unique_ptr<TovrinTrayIcon> trayIcon_;
     std::unique_ptr<frmPreferences> preferences_;
     std::unique_ptr<frmPassAccounts> passAccounts_;
     std::unique_ptr<frmAdmin> admin_;
@@ -224,9 +224,6 @@ private:
     bool SendTextToClipBoard(const QString& psText, bool pbSensitive) {
         return clipboard_.SendTextToClipBoard(psText, pbSensitive);
     }
-    // The warning while a password is on the clipboard: the icon animation and the pictures.
-    void PasswordPlaced() override;
-    void PasswordGone() override;
     // What a node's command asks of the form.
     bool PlaceText(const QString& psText, bool pbSensitive) override;
     platform::Clipboard& PlacedOn() override;
@@ -246,21 +243,13 @@ private:
     void mnuAddPAAccount_Click();
     [[nodiscard]] qint32 ChosenPassLen() const;
 
-    // ---- Account tree (frmTovrinTrayTree.cpp) ----
-    void ConnectCommandTree(TovrinTrayWindow& window);
-    bool ExecuteNode(QString& psNodeText, QString& psParentText);
-    // Selects the first node, in the order added, that `matches`; false when none does.
-    bool SelectFirstNode(const std::function<bool(const platform::TreeNode&)>& matches);
-    void CommandTree_NodeClick(const platform::TreeNode& Node);
-    void CommandTree_MouseUp(int Button);
-    void CommandTree_Click();
-    void CommandTree_KeyDown(int KeyCode, int Shift);
-    void CommandTree_Expand(const platform::TreeNode& Node);
-    void CommandTree_Collapse(const platform::TreeNode& Node);
-    // The node that ExecuteNode runs, from a click or a search.
-    platform::TreeNode moSelNode;
-    // The node that the click under way hit, if any.
-    platform::TreeNode moClickedNode;
-    int miLastButton = 0;
-    QString msPopPAAccountKey;
+    // ---- Account tree ----
+    bool ExecuteNode(QString& psNodeText, QString& psParentText) {
+        return tree_.ExecuteNode(psNodeText, psParentText);
+    }
+    // What the tree asks of the window (frmTovrinTrayJobs.cpp).
+    [[nodiscard]] TovrinTrayWindow* TreeWindow() const override { return ui(); }
+    void RunNodeCommand(const NodeCommand& command) override;
+    // The tree's events, its chosen node and its searches.
+    NavigatorTree tree_{*this, *this};
 };

@@ -1,23 +1,10 @@
-// What the Navigator's jobs ask of the form: the warning while a password is on the clipboard,
-// and what a node's command opens or shows.
+// What the Navigator's jobs ask of the form: what a node's command opens or shows,
+// what the heartbeat and the tray menu ask of the window.
 #include "core/clsUtil.h"
+#include "navigator/NodeKey.h"
 #include "navigator/TovrinTrayIcon.h"
 #include "navigator/TovrinTrayWindow.h"
 #include "navigator/frmTovrinTray.h"
-
-void frmTovrinTray::PasswordPlaced() {
-    timerSpinMe_.SetEnabled(true);
-}
-
-void frmTovrinTray::PasswordGone() {
-    timerSpinMe_.SetEnabled(false);
-    if (TovrinTrayWindow* window = ui()) {
-        window->cmdClearClip.setIcon(window->cmdClearClipIcon.icon());
-        if (trayIcon_) {
-            trayIcon_->Modify(window->imgList.Icon(1));
-        }
-    }
-}
 
 bool frmTovrinTray::PlaceText(const QString& psText, bool pbSensitive) {
     return SendTextToClipBoard(psText, pbSensitive);
@@ -37,4 +24,12 @@ void frmTovrinTray::ShowText(const QString& psText) {
 
 void frmTovrinTray::OpenScreen(const QString& psWord) {
     ApplicationCommand(psWord, 0);
+}
+
+void frmTovrinTray::LockFromMenu() {
+    mPop_Click(NavigatorTray::kLockedEntry);
+}
+
+void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
+    paste_.RunNodeCommand(command);
 }

@@ -37,9 +37,7 @@ void frmTovrinTray::Form_Unload() {
         if (Visible()) {
             goUtil->utFormWinRegPos(goUtil->gsMainAppEXEName(), *this, true);
         }
-        if (trayIcon_) {
-            trayIcon_->Remove();
-        }
+        tray_.RemoveTrayIcon();
         for (platform::Form* form : platform::Form::LoadedForms()) {
             if (form != this) {
                 loggedReport(ClassName(), "Private Sub Form_Unload", [form] { form->Unload(); });

@@ -31,7 +31,7 @@ void frmTovrinTray::ShowMe(bool pbShowAll, bool pbSpinMe) {
             return;
         }
         if (pbSpinMe) {
-            timerSpinMe_.SetEnabled(true);
+            tray_.Timer_SpinMe().SetEnabled(true);
             pauseSteps(3);
         }
         if (!goUtil) {
@@ -63,7 +63,7 @@ void frmTovrinTray::ShowMe(bool pbShowAll, bool pbSpinMe) {
             PosTovrinTray(true);
         }
         if (pbSpinMe) {
-            StopSpinning();
+            tray_.StopSpinning();
         }
         if (pbShowAll) {
             ShowAll();
@@ -73,7 +73,7 @@ void frmTovrinTray::ShowMe(bool pbShowAll, bool pbSpinMe) {
 
 void frmTovrinTray::HideMe() {
     loggedReport(ClassName(), "Private Sub HideMe", [&] {
-        timerSpinMe_.SetEnabled(true);
+        tray_.Timer_SpinMe().SetEnabled(true);
         pauseSteps(3);
         if (!goUtil) {
             return;
@@ -86,7 +86,7 @@ void frmTovrinTray::HideMe() {
         Hide();
         SetState(platform::WindowState::Normal);
         pauseSteps(5);
-        StopSpinning();
+        tray_.StopSpinning();
     });
 }
 
