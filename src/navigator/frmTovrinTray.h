@@ -10,6 +10,7 @@
 
 #include "core/TovrinTraySession.h"
 #include "navigator/KeyStrokes.h"
+#include "navigator/NavigatorDocking.h"
 #include "navigator/NavigatorHeartbeat.h"
 #include "navigator/NavigatorLock.h"
 #include "navigator/NavigatorTray.h"
@@ -40,7 +41,8 @@ class frmTovrinTray final : public platform::Form,
                             private PasteSequence::Host,
                             private NavigatorHeartbeat::Host,
                             private NavigatorTray::Host,
-                            private NavigatorTree::Host {
+                            private NavigatorTree::Host,
+                            private NavigatorDocking::Host {
 public:
     // `endProgram` runs once the program has ended (it stops the event loop); nothing by default.
     explicit frmTovrinTray(std::function<void()> endProgram = {});
@@ -79,11 +81,11 @@ public:
     // The idle test of every heartbeat: counts the tick and answers whether the logged-on
     // user's idle limit is reached.
     bool InactiveLockApp() { return heartbeat_.InactiveLockApp(); }
-    void HideAll(bool pbSkipHideME = false) override;
-    void HideMe() override;
-    void ShowAll();
-    void ShowMe(bool pbShowAll, bool pbSpinMe) override;
-    void PosTovrinTray(bool pbFlagMaxHeight) override;
+    void HideAll(bool pbSkipHideME = false) override { docking_.HideAll(pbSkipHideME); }
+    void HideMe() override { docking_.HideMe(); }
+    void ShowAll() { docking_.ShowAll(); }
+    void ShowMe(bool pbShowAll, bool pbSpinMe) override { docking_.ShowMe(pbShowAll, pbSpinMe); }
+    void PosTovrinTray(bool pbFlagMaxHeight) override { docking_.PosTovrinTray(pbFlagMaxHeight); }
     bool LoadTree() override { return tree_.LoadTree(); }
     bool ApplicationCommand(const QString& psCommand, int piShowMode) override;
     bool LoadAppForm(platform::Form& poForm, int piShowMode);
@@ -184,10 +186,15 @@ private:
     // What the heartbeat asks of the window (frmTovrinTrayWindows.cpp).
     void LockFromMenu() override;
     [[nodiscard]] bool ShownAndNotMinimized() const override;
-    [[nodiscard]] bool BeingShown() const override { return mbShowingMe; }
+    [[nodiscard]] bool BeingShown() const override { return docking_.BeingShown(); }
     [[nodiscard]] int NavigatorLeft() const override;
-    void ReDock() override;
-    void FocusNavigator() override;
+    void ReDock() override { docking_.ReDock(); }
+    void FocusNavigator() override { docking_.FocusNavigator(); }
+    // What showing and docking ask of the other jobs (frmTovrinTrayJobs.cpp).
+    void StartSpinning() override;
+    void StopSpinning() override;
+    bool ShowEdgeOnPreferences() override;
+    void FocusTree() override;
     // The window a command word of ApplicationCommand opens; nullptr for any other word.
     [[nodiscard]] platform::Form* SecondaryWindow(const QString& psCommand);
     void EndProgram();
@@ -203,9 +210,6 @@ private:
     // The idle lock and the unlock dialog.
     NavigatorLock lock_{*this, [this] { ClearSensitiveClipboard(); }};
     bool mbEnded = false;
-    // Set while ShowMe has shown the Navigator but not docked it yet: its pauses let ticks
-    // run, which must not take the place the window manager gave it for a drag.
-    bool mbShowingMe = false;
     std::function<void()> endProgram_;
 
     // The heartbeat TimerMsg.
@@ -252,4 +256,6 @@ private:
     void RunNodeCommand(const NodeCommand& command) override;
     // The tree's events, its chosen node and its searches.
     NavigatorTree tree_{*this, *this};
+    // Showing, hiding and docking.
+    NavigatorDocking docking_{*this, *this, *this};
 };

@@ -1,5 +1,6 @@
 // What the Navigator's jobs ask of the form: what a node's command opens or shows,
 // what the heartbeat and the tray menu ask of the window.
+#include "admin/frmPreferences.h"
 #include "core/clsUtil.h"
 #include "navigator/NodeKey.h"
 #include "navigator/TovrinTrayIcon.h"
@@ -32,4 +33,60 @@ void frmTovrinTray::LockFromMenu() {
 
 void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
     paste_.RunNodeCommand(command);
+}
+
+bool frmTovrinTray::ShownAndNotMinimized() const {
+    return Visible() && State() != platform::WindowState::Minimized;
+}
+
+int frmTovrinTray::NavigatorLeft() const {
+    return Left();
+}
+
+void frmTovrinTray::StartSpinning() {
+    tray_.Timer_SpinMe().SetEnabled(true);
+}
+
+void frmTovrinTray::StopSpinning() {
+    tray_.StopSpinning();
+}
+
+bool frmTovrinTray::ShowEdgeOnPreferences() {
+    if (!goUtil->utFormExists(platform::Form::LoadedForms(), QStringLiteral("frmPreferences"))) {
+        return false;
+    }
+    preferences_->LoadNavPref();
+    return true;
+}
+
+void frmTovrinTray::FocusTree() {
+    if (TovrinTrayWindow* window = ui()) {
+        platform::TreeView& tree = window->CommandTree;
+        if (tree.isVisible() && tree.isEnabled()) {
+            tree.setFocus();
+        }
+    }
+}
+
+void frmTovrinTray::Form_Resize() {
+    // The layout keeps the tree and the button frame filling the window at every size.
+    try {
+        if (State() == platform::WindowState::Normal) {
+            ShowAll();
+        }
+    } catch (const std::exception&) {
+        // A resize has nobody to tell.
+    }
+}
+
+void frmTovrinTray::Form_Paint() {
+    docking_.Paint();
+}
+
+bool frmTovrinTray::Form_QueryUnload(platform::UnloadMode mode) {
+    if (mode != platform::UnloadMode::ControlMenu) {
+        return true;
+    }
+    docking_.CloseBox();
+    return false;
 }
