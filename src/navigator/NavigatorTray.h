@@ -58,7 +58,7 @@ public:
     void StopSpinning();
     [[nodiscard]] TovrinTrayIcon* TrayIcon() const { return trayIcon_.get(); }
     // An optional picture that follows the animation; not owned.
-    [[nodiscard]] QLabel* Spinner() const { return mSpinner; }
+    [[nodiscard]] QLabel* Spinner() const { return mSpinner.data(); }
     void SetSpinner(QLabel* poSpinner) { mSpinner = poSpinner; }
 
     void PasswordPlaced() override;

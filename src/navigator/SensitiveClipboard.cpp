@@ -12,7 +12,7 @@ constexpr int kClipRetryPauseMs = 50;
 constexpr int kDefaultClearMs = 10000;
 constexpr int kLeastClearMs = 1000;
 // Far beyond any sensible delay, and still a valid interval.
-constexpr qint64 kMostClearSeconds = 24 * 3600;
+constexpr qint64 kMostClearSeconds = qint64{24} * 3600;
 
 }  // namespace
 

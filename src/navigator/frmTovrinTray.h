@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QLabel>
-#include <QPointer>
 #include <QString>
 #include <QtGlobal>
 
@@ -9,7 +7,6 @@
 #include <memory>
 
 #include "core/TovrinTraySession.h"
-#include "navigator/KeyStrokes.h"
 #include "navigator/NavigatorDocking.h"
 #include "navigator/NavigatorHeartbeat.h"
 #include "navigator/NavigatorLock.h"
@@ -20,10 +17,9 @@
 #include "navigator/TovrinTrayIcon.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/Timer.h"
-#include "platform/ui/TreeView.h"
 
 class AppError;
+class QLabel;
 class frmAdmin;
 class frmLogOn;
 struct NodeCommand;
@@ -105,7 +101,7 @@ public:
     QString GetAndShowChangePassword(qint32 plMaxLenNewPass, const QString& psOldPassword) override;
     void ShowTxtDataInTempFile(const QString& psData);
 
-    // ---- Clipboard and keystrokes (frmTovrinTrayClipboard.cpp, frmTovrinTrayPaste.cpp) ----
+    // ---- Clipboard and keystrokes ----
     // Each keystroke sequence makes a fresh keystroke object from it.
     void SetKeyStrokesFactory(KeyStrokesFactory factory) {
         paste_.SetKeyStrokesFactory(std::move(factory));
@@ -141,7 +137,7 @@ public:
     // Set once the program was ended, possibly before its event loop ran.
     [[nodiscard]] bool Ended() const { return mbEnded; }
 
-    // ---- Account tree (frmTovrinTrayTree.cpp) ----
+    // ---- Account tree ----
     void SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag = false) override {
         tree_.SilentSearchSelectPA(psSearchText, pbUseTag);
     }
@@ -174,70 +170,21 @@ private:
     void EnableAdminMenu();
     void ApplyClearClipSetting();
     void ShowIconMessage();
-    // What the icon and its menu ask of the window (frmTovrinTrayJobs.cpp).
-    [[nodiscard]] bool Loading() const override { return mbLoading; }
-    [[nodiscard]] bool Shown() const override { return Visible(); }
-    [[nodiscard]] QString TrayTip() const override { return Caption(); }
-    [[nodiscard]] TovrinTrayWindow* Pictures() const override { return ui(); }
     void StartFailed(const AppError& error);
     // No users on the list, but users' own security data stored: the list was lost.
     void UsersListLost();
-
-    // What the heartbeat asks of the window (frmTovrinTrayWindows.cpp).
-    void LockFromMenu() override;
-    [[nodiscard]] bool ShownAndNotMinimized() const override;
-    [[nodiscard]] bool BeingShown() const override { return docking_.BeingShown(); }
-    [[nodiscard]] int NavigatorLeft() const override;
-    void ReDock() override { docking_.ReDock(); }
-    void FocusNavigator() override { docking_.FocusNavigator(); }
-    // What showing and docking ask of the other jobs (frmTovrinTrayJobs.cpp).
-    void StartSpinning() override;
-    void StopSpinning() override;
-    bool ShowEdgeOnPreferences() override;
-    void FocusTree() override;
     // The window a command word of ApplicationCommand opens; nullptr for any other word.
     [[nodiscard]] platform::Form* SecondaryWindow(const QString& psCommand);
     void EndProgram();
 
-    QString msActivateForm;
-    int mlMinInactive = 0;
-    QString msUserName;
-    QString msPassword;
-    bool mbShutDown = false;
-    bool mbDeleteAllSettings = false;
-    bool mbEndTovrinTray = false;
-    bool mbLoading = false;
-    // The idle lock and the unlock dialog.
-    NavigatorLock lock_{*this, [this] { ClearSensitiveClipboard(); }};
-    bool mbEnded = false;
-    std::function<void()> endProgram_;
-
-    // The heartbeat TimerMsg.
-    NavigatorHeartbeat heartbeat_{*this, *this};
-    // The notification-area icon, its animation and the tray menu.
-    NavigatorTray tray_{*this, *this, [this] { return clipboard_.Sensitive(); }};
-    // What the Navigator put on the clipboard, and its clear timer.
-    SensitiveClipboard clipboard_;
-    std::unique_ptr<frmPreferences> preferences_;
-    std::unique_ptr<frmPassAccounts> passAccounts_;
-    std::unique_ptr<frmAdmin> admin_;
-
-    // ---- Clipboard and keystrokes ----
     // False when the call was dropped (the clipboard routine was busy) or the clipboard did not
     // take the text.
     bool SendTextToClipBoard(const QString& psText, bool pbSensitive) {
         return clipboard_.SendTextToClipBoard(psText, pbSensitive);
     }
-    // What a node's command asks of the form.
-    bool PlaceText(const QString& psText, bool pbSensitive) override;
-    platform::Clipboard& PlacedOn() override;
-    void OpenAddress(const QString& psAddress) override;
-    void ShowText(const QString& psText) override;
-    void OpenScreen(const QString& psWord) override;
-    // The shown texts' files until they go.
-    std::unique_ptr<TempDataFileRemover> tempFiles_;
-    // The node commands and their keystroke sequences.
-    PasteSequence paste_{*this};
+    bool ExecuteNode(QString& psNodeText, QString& psParentText) {
+        return tree_.ExecuteNode(psNodeText, psParentText);
+    }
 
     // ---- Buttons and menus (frmTovrinTrayButtons.cpp) ----
     void ConnectButtonsAndMenus(TovrinTrayWindow& window);
@@ -247,15 +194,65 @@ private:
     void mnuAddPAAccount_Click();
     [[nodiscard]] qint32 ChosenPassLen() const;
 
-    // ---- Account tree ----
-    bool ExecuteNode(QString& psNodeText, QString& psParentText) {
-        return tree_.ExecuteNode(psNodeText, psParentText);
-    }
-    // What the tree asks of the window (frmTovrinTrayJobs.cpp).
+    // ---- What the jobs ask of the form (frmTovrinTrayJobs.cpp) ----
+    // A node's command.
+    bool PlaceText(const QString& psText, bool pbSensitive) override;
+    platform::Clipboard& PlacedOn() override;
+    void OpenAddress(const QString& psAddress) override;
+    void ShowText(const QString& psText) override;
+    void OpenScreen(const QString& psWord) override;
+    // The heartbeat.
+    void LockFromMenu() override;
+    [[nodiscard]] bool ShownAndNotMinimized() const override;
+    [[nodiscard]] bool BeingShown() const override { return docking_.BeingShown(); }
+    [[nodiscard]] int NavigatorLeft() const override;
+    void ReDock() override { docking_.ReDock(); }
+    void FocusNavigator() override { docking_.FocusNavigator(); }
+    // The icon and its menu.
+    [[nodiscard]] bool Loading() const override { return mbLoading; }
+    [[nodiscard]] bool Shown() const override { return Visible(); }
+    [[nodiscard]] QString TrayTip() const override { return Caption(); }
+    [[nodiscard]] TovrinTrayWindow* Pictures() const override { return ui(); }
+    // The tree.
     [[nodiscard]] TovrinTrayWindow* TreeWindow() const override { return ui(); }
     void RunNodeCommand(const NodeCommand& command) override;
+    // Showing and docking.
+    void StartSpinning() override;
+    void StopSpinning() override;
+    bool ShowEdgeOnPreferences() override;
+    void FocusTree() override;
+
+    // ---- Session state ----
+    QString msActivateForm;
+    int mlMinInactive = 0;
+    QString msUserName;
+    QString msPassword;
+    bool mbShutDown = false;
+    bool mbDeleteAllSettings = false;
+    bool mbEndTovrinTray = false;
+    bool mbLoading = false;
+    bool mbEnded = false;
+    std::function<void()> endProgram_;
+
+    // ---- The jobs, each with its own state and timers ----
+    // The idle lock and the unlock dialog.
+    NavigatorLock lock_{*this, [this] { ClearSensitiveClipboard(); }};
+    // The heartbeat TimerMsg.
+    NavigatorHeartbeat heartbeat_{*this, *this};
+    // The notification-area icon, its animation and the tray menu.
+    NavigatorTray tray_{*this, *this, [this] { return clipboard_.Sensitive(); }};
+    // What the Navigator put on the clipboard, and its clear timer.
+    SensitiveClipboard clipboard_;
+    // The node commands and their keystroke sequences.
+    PasteSequence paste_{*this};
     // The tree's events, its chosen node and its searches.
     NavigatorTree tree_{*this, *this};
     // Showing, hiding and docking.
     NavigatorDocking docking_{*this, *this, *this};
+
+    // ---- The secondary windows, and the shown texts' files until they go ----
+    std::unique_ptr<frmPreferences> preferences_;
+    std::unique_ptr<frmPassAccounts> passAccounts_;
+    std::unique_ptr<frmAdmin> admin_;
+    std::unique_ptr<TempDataFileRemover> tempFiles_;
 };
