@@ -1,5 +1,4 @@
-// What the Navigator's jobs ask of the form: what a node's command opens or shows,
-// what the heartbeat and the tray menu ask of the window.
+// What the Navigator's jobs ask of the form, and the window events it hands on to them.
 #include "admin/frmPreferences.h"
 #include "core/clsUtil.h"
 #include "navigator/NodeKey.h"
