@@ -193,7 +193,7 @@ bool frmPassAccounts::Form_QueryUnload(platform::UnloadMode /*mode*/) {
     if (goTovrinTray && goTovrinTray->FlagShutDownApplication()) {
         timerClearClip_.SetEnabled(false);
         if (clipboard_) {
-            clipboard_->ClearIfOwnText();
+            clipboard_->ClearIfTextWePut();
         }
         return true;
     }

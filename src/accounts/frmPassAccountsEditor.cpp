@@ -322,7 +322,7 @@ void frmPassAccounts::Timer_ClearClip_Timer() {
         timerClearClip_.SetEnabled(false);
         // Only our own text: what another program put there since is left alone.
         if (clipboard_) {
-            clipboard_->ClearIfOwnText();
+            clipboard_->ClearIfTextWePut();
         }
         MyMsgBox(QStringLiteral("Sensitive text was cleared from the Clipboard!"), MsgButtons::OK,
                  MsgIcon::Information, kClipboardTitle);

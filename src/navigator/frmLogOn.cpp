@@ -167,3 +167,15 @@ void frmLogOn::txtPass_GotFocus() {
         goUtil->utSelText(&ui()->txtPass);
     }
 }
+
+void frmLogOn::UnloadIfLoaded() {
+    if (IsLoaded()) {
+        Unload();
+    }
+}
+
+void frmLogOn::ShowInvalidLogOn() {
+    platform::MsgBox(QStringLiteral("Invalid User Name or Password! \r\n\r\n Try Again."),
+                     platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
+                     QStringLiteral("Invalid"));
+}

@@ -32,6 +32,12 @@ public:
     [[nodiscard]] QLineEdit* txtPass() const;
     [[nodiscard]] QPushButton* cmdAddNewUser() const;
 
+    // The owner's last word to the window once its answer is settled; the shutdown may have
+    // unloaded it already.
+    void UnloadIfLoaded();
+    // The owner's answer to a user name and password other than the ones it checks against.
+    static void ShowInvalidLogOn();
+
 protected:
     std::unique_ptr<QWidget> CreateWindow() override;
     void Form_Load() override;

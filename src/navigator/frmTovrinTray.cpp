@@ -46,17 +46,12 @@ struct StartEnded {};
 frmTovrinTray::frmTovrinTray(std::function<void()> endProgram)
     : Form(QStringLiteral("frmTovrinTray")),
       endProgram_(std::move(endProgram)),
-      timerMsg_([this] { TimerMsg_Timer(); }),
-      timerSpinMe_([this] { Timer_SpinMe_Timer(); }),
-      timerClearClip_([this] { Timer_ClearClip_Timer(); }),
+      clipboard_(tray_, [this] { mlMinInactive = 0; }),
       preferences_(std::make_unique<frmPreferences>()),
       passAccounts_(std::make_unique<frmPassAccounts>()),
       admin_(std::make_unique<frmAdmin>()) {
-    timerMsg_.SetInterval(500);
-    timerSpinMe_.SetInterval(200);
-    timerClearClip_.SetInterval(10000);
-    clipboard_ = platform::SystemClipboard();
-    keyStrokes_ = makeKeyBoardFactory();
+    clipboard_.SetClipboard(platform::SystemClipboard());
+    paste_.SetKeyStrokesFactory(makeKeyBoardFactory());
     // Sizable: its saved size comes back with its place.
     SetBorder(platform::BorderStyle::Sizable);
     if (goUtil) {
@@ -78,7 +73,7 @@ std::unique_ptr<QWidget> frmTovrinTray::CreateWindow() {
     auto window = std::make_unique<TovrinTrayWindow>();
     window->setWindowIcon(window->imgList.Icon(1));
     window->move(platform::TwipsToPixelsX(3450), platform::TwipsToPixelsY(585));
-    ConnectCommandTree(*window);
+    tree_.ConnectCommandTree(*window);
     ConnectButtonsAndMenus(*window);
     return window;
 }
@@ -93,7 +88,7 @@ void frmTovrinTray::RaiseError(qint32 plErrNum, const QString& psErrSrc, const Q
 
 void frmTovrinTray::Form_Load() {
     // The heartbeat runs from the load on, also while the log-on window waits.
-    timerMsg_.SetEnabled(true);
+    heartbeat_.TimerMsg().SetEnabled(true);
     if (mbShutDown || !goUtil) {
         EndProgram();
         return;
@@ -155,7 +150,7 @@ void frmTovrinTray::StartSequence() {
         throw StartEnded{};
     }
     ProgramFolderSettings();
-    AddTrayIcon();
+    tray_.AddTrayIcon();
     LoadTree();
     LoadControls();
     if (mbShutDown) {
@@ -174,15 +169,10 @@ void frmTovrinTray::StartSequence() {
 bool frmTovrinTray::LogOnLoop() {
     auto logOn = std::make_unique<frmLogOn>();
     logOn->Load();
-    const auto release = [&logOn] {
-        if (logOn->IsLoaded()) {
-            logOn->Unload();
-        }
-    };
     // A tick may shut the program down while the window or the "Invalid" box waits.
     const auto endIfShutDown = [&] {
         if (!goUtil || !logOn->IsLoaded()) {
-            release();
+            logOn->UnloadIfLoaded();
             throw StartEnded{};
         }
     };
@@ -192,7 +182,7 @@ bool frmTovrinTray::LogOnLoop() {
         endIfShutDown();
         if (logOn->AddNewUser()) {
             logOn->SetAddNewUser(false);
-            release();
+            logOn->UnloadIfLoaded();
             return true;
         }
         const QString typedUser = logOn->txtUserName()->text();
@@ -208,19 +198,16 @@ bool frmTovrinTray::LogOnLoop() {
             msUserName = storedUser;
             newSeed();
             msPassword = goUtil->Encode(QString(storedPass));
-            release();
+            logOn->UnloadIfLoaded();
             goUtil->utFormWinRegPos(goUtil->gsMainAppEXEName(), *this);
             return false;
         }
         if (typedUser.isEmpty() && typedPass.isEmpty()) {
-            release();
+            logOn->UnloadIfLoaded();
             mbShutDown = true;
             throw StartEnded{};
         }
-        platform::MsgBox(QStringLiteral("Invalid User Name or Password! ") + kCrLf + kCrLf +
-                             QStringLiteral(" Try Again."),
-                         platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
-                         QStringLiteral("Invalid"));
+        frmLogOn::ShowInvalidLogOn();
     }
 }
 
@@ -272,14 +259,7 @@ void frmTovrinTray::ApplyClearClipSetting() {
     const QString seconds =
         modUtil::GetCryptSetting(appName(), msUserName + QStringLiteral("_SECURITY"),
                                  QStringLiteral("CLEAR_CLIP_SEC"), QStringLiteral("10"));
-    bool numeric = false;
-    const double value = seconds.trimmed().toDouble(&numeric);
-    if (numeric) {
-        const auto whole = static_cast<qint64>(value);
-        // Far beyond any sensible delay, and still a valid interval.
-        const qint64 capped = qMin<qint64>(whole, 24 * 3600);
-        timerClearClip_.SetInterval(whole <= 0 ? 1000 : static_cast<int>(capped * 1000));
-    }
+    clipboard_.SetClearClipSeconds(seconds);
 }
 
 void frmTovrinTray::ShowIconMessage() {

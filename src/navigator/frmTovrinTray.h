@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QLabel>
-#include <QPointer>
 #include <QString>
 #include <QtGlobal>
 
@@ -9,15 +7,19 @@
 #include <memory>
 
 #include "core/TovrinTraySession.h"
-#include "navigator/KeyStrokes.h"
-#include "navigator/LockedWindows.h"
+#include "navigator/NavigatorDocking.h"
+#include "navigator/NavigatorHeartbeat.h"
+#include "navigator/NavigatorLock.h"
+#include "navigator/NavigatorTray.h"
+#include "navigator/NavigatorTree.h"
+#include "navigator/PasteSequence.h"
+#include "navigator/SensitiveClipboard.h"
 #include "navigator/TovrinTrayIcon.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/Timer.h"
-#include "platform/ui/TreeView.h"
 
 class AppError;
+class QLabel;
 class frmAdmin;
 class frmLogOn;
 struct NodeCommand;
@@ -30,24 +32,30 @@ class TovrinTrayWindow;
 // reads and writes. Its load runs the rest of the start: the log-on loop or the creation of the
 // first user, then the program folder, the notification-area icon, the account tree and the
 // first-use notice. Its heartbeat consumes the command channel and carries out the shutdown.
-class frmTovrinTray final : public platform::Form, public TovrinTraySession {
+class frmTovrinTray final : public platform::Form,
+                            public TovrinTraySession,
+                            private PasteSequence::Host,
+                            private NavigatorHeartbeat::Host,
+                            private NavigatorTray::Host,
+                            private NavigatorTree::Host,
+                            private NavigatorDocking::Host {
 public:
     // `endProgram` runs once the program has ended (it stops the event loop); nothing by default.
     explicit frmTovrinTray(std::function<void()> endProgram = {});
     ~frmTovrinTray() override;
 
     // ---- Session properties ----
-    [[nodiscard]] const QString& sSelPANodXText() const { return msSelPANodXText; }
+    [[nodiscard]] const QString& sSelPANodXText() const { return tree_.sSelPANodXText(); }
     [[nodiscard]] QString ActivateForm() const override { return msActivateForm; }
     void SetActivateForm(const QString& psFormCaption) override { msActivateForm = psFormCaption; }
     [[nodiscard]] int MinInactive() const override { return mlMinInactive; }
     void SetMinInactive(int plMin) override { mlMinInactive = plMin; }
     [[nodiscard]] QString UserName() const override { return msUserName; }
     void SetUserName(const QString& psUserName) override { msUserName = psUserName; }
-    [[nodiscard]] bool IsLocked() const override { return mbIsLocked; }
+    [[nodiscard]] bool IsLocked() const override { return lock_.IsLocked(); }
     // Locking notes the windows shown and closes open message boxes as their close box would;
     // the caller then hides the windows. Unlocking shows the windows noted again.
-    void SetIsLocked(bool pbLocked) override;
+    void SetIsLocked(bool pbLocked) override { lock_.SetIsLocked(pbLocked); }
     [[nodiscard]] QString Password() const override { return msPassword; }
     void SetPassword(const QString& psEncipheredPassword) override {
         msPassword = psEncipheredPassword;
@@ -59,60 +67,66 @@ public:
     [[nodiscard]] bool EndTovrinTray() const { return mbEndTovrinTray; }
     void SetEndTovrinTray(bool pbFlag) { mbEndTovrinTray = pbFlag; }
     // An optional picture that follows the icon animation; not owned.
-    [[nodiscard]] QLabel* Spinner() const { return mSpinner; }
-    void SetSpinner(QLabel* poSpinner) { mSpinner = poSpinner; }
-    void SetSpinner(QLabel& poSpinner) { mSpinner = &poSpinner; }
+    [[nodiscard]] QLabel* Spinner() const { return tray_.Spinner(); }
+    void SetSpinner(QLabel* poSpinner) { tray_.SetSpinner(poSpinner); }
+    void SetSpinner(QLabel& poSpinner) { tray_.SetSpinner(&poSpinner); }
 
     // ---- Members ----
     void RaiseError(qint32 plErrNum, const QString& psErrSrc, const QString& psErrDesc) override;
-    void ShutdownApplication();
+    void ShutdownApplication() override;
     // The idle test of every heartbeat: counts the tick and answers whether the logged-on
     // user's idle limit is reached.
-    bool InactiveLockApp();
-    void HideAll(bool pbSkipHideME = false);
-    void HideMe();
-    void ShowAll();
-    void ShowMe(bool pbShowAll, bool pbSpinMe) override;
-    void PosTovrinTray(bool pbFlagMaxHeight) override;
-    bool LoadTree() override;
+    bool InactiveLockApp() { return heartbeat_.InactiveLockApp(); }
+    void HideAll(bool pbSkipHideME = false) override { docking_.HideAll(pbSkipHideME); }
+    void HideMe() override { docking_.HideMe(); }
+    void ShowAll() { docking_.ShowAll(); }
+    void ShowMe(bool pbShowAll, bool pbSpinMe) override { docking_.ShowMe(pbShowAll, pbSpinMe); }
+    void PosTovrinTray(bool pbFlagMaxHeight) override { docking_.PosTovrinTray(pbFlagMaxHeight); }
+    bool LoadTree() override { return tree_.LoadTree(); }
     bool ApplicationCommand(const QString& psCommand, int piShowMode) override;
     bool LoadAppForm(platform::Form& poForm, int piShowMode);
     // The unlock dialog of a locked Navigator: true once the logged-on user has typed the name
     // and the password as they stand now; false after a cancel (the shutdown is then requested)
     // or an error. While one is open a second one is refused: it brings the open one forward
     // and answers false, so a caller asks UnlockDialogOpen first.
-    bool VerifyLogin();
-    [[nodiscard]] bool UnlockDialogOpen() const { return unlockDialog_ != nullptr; }
+    bool VerifyLogin() override { return lock_.VerifyLogin(); }
+    [[nodiscard]] bool UnlockDialogOpen() const override { return lock_.UnlockDialogOpen(); }
     // The tray menu's entries by index; the heartbeat locks through "&Locked" (11).
-    void mPop_Click(int Index);
+    void mPop_Click(int Index) { tray_.mPop_Click(Index); }
     // One heartbeat; TimerMsg runs it every 500 ms.
-    void TimerMsg_Timer();
+    void TimerMsg_Timer() { heartbeat_.TimerMsg_Timer(); }
     void LoadControls();
     // Generated passwords (frmTovrinTrayButtons.cpp).
     void GetRandomPassToClip(qint32 plMaxLen);
     QString GetAndShowChangePassword(qint32 plMaxLenNewPass, const QString& psOldPassword) override;
     void ShowTxtDataInTempFile(const QString& psData);
 
-    // ---- Clipboard and keystrokes (frmTovrinTrayClipboard.cpp, frmTovrinTrayPaste.cpp) ----
+    // ---- Clipboard and keystrokes ----
     // Each keystroke sequence makes a fresh keystroke object from it.
-    void SetKeyStrokesFactory(KeyStrokesFactory factory) { keyStrokes_ = std::move(factory); }
-    void SetClipboard(std::unique_ptr<platform::Clipboard> clipboard) {
-        clipboard_ = std::move(clipboard);
+    void SetKeyStrokesFactory(KeyStrokesFactory factory) {
+        paste_.SetKeyStrokesFactory(std::move(factory));
     }
-    [[nodiscard]] platform::Clipboard& Clipboard() const { return *clipboard_; }
+    void SetClipboard(std::unique_ptr<platform::Clipboard> clipboard) {
+        clipboard_.SetClipboard(std::move(clipboard));
+    }
+    [[nodiscard]] platform::Clipboard& Clipboard() const { return clipboard_.Clipboard(); }
     // Whether one of the program's own windows has the keyboard focus; by default whether the
     // application has a focus window.
-    void SetOwnWindowFocused(std::function<bool()> probe) { ownWindowFocused_ = std::move(probe); }
+    void SetOwnWindowFocused(std::function<bool()> probe) {
+        paste_.SetOwnWindowFocused(std::move(probe));
+    }
     // Empties the clipboard of a password that the Navigator put there and that it still holds;
     // on lock and at the end of the program.
-    void ClearSensitiveClipboard();
+    void ClearSensitiveClipboard() { clipboard_.ClearSensitiveClipboard(); }
 
     [[nodiscard]] platform::Form& NavigatorForm() override { return *this; }
-    [[nodiscard]] platform::Timer& Timer_ClearClip() override { return timerClearClip_; }
-    [[nodiscard]] platform::Timer& TimerMsg() { return timerMsg_; }
-    [[nodiscard]] platform::Timer& Timer_SpinMe() { return timerSpinMe_; }
+    [[nodiscard]] platform::Timer& Timer_ClearClip() override {
+        return clipboard_.Timer_ClearClip();
+    }
+    [[nodiscard]] platform::Timer& TimerMsg() { return heartbeat_.TimerMsg(); }
+    [[nodiscard]] platform::Timer& Timer_SpinMe() { return tray_.Timer_SpinMe(); }
     // The notification-area icon, once the start has added it.
-    [[nodiscard]] TovrinTrayIcon* TrayIcon() const { return trayIcon_.get(); }
+    [[nodiscard]] TovrinTrayIcon* TrayIcon() const { return tray_.TrayIcon(); }
     // The "Preferences" screen's one instance.
     [[nodiscard]] frmPreferences& Preferences() const { return *preferences_; }
     // The "Password Accounts" screen's one instance.
@@ -123,14 +137,16 @@ public:
     // Set once the program was ended, possibly before its event loop ran.
     [[nodiscard]] bool Ended() const { return mbEnded; }
 
-    // ---- Account tree (frmTovrinTrayTree.cpp) ----
-    void SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag = false) override;
-    [[nodiscard]] QString SelectedNodeTag() const override;
+    // ---- Account tree ----
+    void SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag = false) override {
+        tree_.SilentSearchSelectPA(psSearchText, pbUseTag);
+    }
+    [[nodiscard]] QString SelectedNodeTag() const override { return tree_.SelectedNodeTag(); }
     // The Find button's search.
-    void SearchForPA();
+    void SearchForPA() { tree_.SearchForPA(); }
     // The account Key of the node that the tree's pop-up menu was last opened on, for its
     // entries; empty for the root.
-    [[nodiscard]] const QString& PopPAAccountKey() const { return msPopPAAccountKey; }
+    [[nodiscard]] const QString& PopPAAccountKey() const { return tree_.PopPAAccountKey(); }
 
 protected:
     std::unique_ptr<QWidget> CreateWindow() override;
@@ -154,84 +170,21 @@ private:
     void EnableAdminMenu();
     void ApplyClearClipSetting();
     void ShowIconMessage();
-    void AddTrayIcon();
-    void Msghook_Message(TovrinTrayIcon::Mouse mouse);
-    void ResetFormPositions();
-    void Timer_SpinMe_Timer();
-    // Ends the icon animation, unless it goes on for a password left on the clipboard.
-    void StopSpinning();
     void StartFailed(const AppError& error);
     // No users on the list, but users' own security data stored: the list was lost.
     void UsersListLost();
-
-    // The heartbeat's steps (frmTovrinTrayHeartbeat.cpp).
-    [[nodiscard]] int LockLimit();
-    void ActOnCommand(const QString& psWord);
-    void FollowEdge(const QString& psEdge);
-    void ReDock();
-    void FocusTree();
-    void BringActivateFormForward();
-    [[nodiscard]] QString NavScreenPos() const;
-    void SaveNavScreenPos(const QString& psEdge) const;
     // The window a command word of ApplicationCommand opens; nullptr for any other word.
     [[nodiscard]] platform::Form* SecondaryWindow(const QString& psCommand);
     void EndProgram();
 
-    QString msSelPANodXText;
-    QString msActivateForm;
-    int mlMinInactive = 0;
-    QString msUserName;
-    bool mbIsLocked = false;
-    QString msPassword;
-    bool mbShutDown = false;
-    bool mbDeleteAllSettings = false;
-    bool mbEndTovrinTray = false;
-    QPointer<QLabel> mSpinner;
-    // The animation frame last drawn, 1 to 4; 0 before the first.
-    int mlSpinFrame = 0;
-    bool mbLoading = false;
-    // Milliseconds counted toward the next idle minute; only a completed minute resets it.
-    long mlInactiveMs = 0;
-    // An unreadable idle limit is reported once, not on every tick, until it reads again.
-    bool mbLockLimitReported = false;
-    LockedWindows lockedWindows_;
-    // The unlock dialog while VerifyLogin waits on it; owned there.
-    frmLogOn* unlockDialog_ = nullptr;
-    bool mbEnded = false;
-    // Set while ShowMe has shown the Navigator but not docked it yet: its pauses let ticks
-    // run, which must not take the place the window manager gave it for a drag.
-    bool mbShowingMe = false;
-    std::function<void()> endProgram_;
-
-    platform::Timer timerMsg_;
-    platform::Timer timerSpinMe_;
-    platform::Timer timerClearClip_;
-    std::unique_ptr<TovrinTrayIcon> trayIcon_;
-    std::unique_ptr<frmPreferences> preferences_;
-    std::unique_ptr<frmPassAccounts> passAccounts_;
-    std::unique_ptr<frmAdmin> admin_;
-
-    // ---- Clipboard and keystrokes ----
     // False when the call was dropped (the clipboard routine was busy) or the clipboard did not
     // take the text.
-    bool SendTextToClipBoard(const QString& psText, bool pbSensitive);
-    void Timer_ClearClip_Timer();
-    // Leaves the sensitive state: both timers stop and the pictures come back.
-    void EndSensitiveClipboard();
-    // False when a key could not be sent; the sequence must then stop.
-    bool SelectAppAndPaste(bool pbPaste, bool pbSkipAltTab);
-    bool PressKey(qint32 plKeyCode, bool pbHold, bool pbRelease, bool pbCompatible,
-                  const QString& psText, bool pbDoEvents);
-    // Waits, answering other programs, until the target has fetched the clipboard's text since
-    // its Ctrl+V; false after the time-out.
-    bool WaitUntilFetched();
-    [[nodiscard]] std::unique_ptr<KeyStrokes> NewKeyStrokes() const;
-    bool mbClipBusy = false;
-    // The shown texts' files until they go.
-    std::unique_ptr<TempDataFileRemover> tempFiles_;
-    KeyStrokesFactory keyStrokes_;
-    std::unique_ptr<platform::Clipboard> clipboard_;
-    std::function<bool()> ownWindowFocused_;
+    bool SendTextToClipBoard(const QString& psText, bool pbSensitive) {
+        return clipboard_.SendTextToClipBoard(psText, pbSensitive);
+    }
+    bool ExecuteNode(QString& psNodeText, QString& psParentText) {
+        return tree_.ExecuteNode(psNodeText, psParentText);
+    }
 
     // ---- Buttons and menus (frmTovrinTrayButtons.cpp) ----
     void ConnectButtonsAndMenus(TovrinTrayWindow& window);
@@ -241,22 +194,65 @@ private:
     void mnuAddPAAccount_Click();
     [[nodiscard]] qint32 ChosenPassLen() const;
 
-    // ---- Account tree (frmTovrinTrayTree.cpp) ----
-    void ConnectCommandTree(TovrinTrayWindow& window);
-    bool ExecuteNode(QString& psNodeText, QString& psParentText);
-    void RunNodeCommand(const NodeCommand& command);
-    // Selects the first node, in the order added, that `matches`; false when none does.
-    bool SelectFirstNode(const std::function<bool(const platform::TreeNode&)>& matches);
-    void CommandTree_NodeClick(const platform::TreeNode& Node);
-    void CommandTree_MouseUp(int Button);
-    void CommandTree_Click();
-    void CommandTree_KeyDown(int KeyCode, int Shift);
-    void CommandTree_Expand(const platform::TreeNode& Node);
-    void CommandTree_Collapse(const platform::TreeNode& Node);
-    // The node that ExecuteNode runs, from a click or a search.
-    platform::TreeNode moSelNode;
-    // The node that the click under way hit, if any.
-    platform::TreeNode moClickedNode;
-    int miLastButton = 0;
-    QString msPopPAAccountKey;
+    // ---- What the jobs ask of the form (frmTovrinTrayJobs.cpp) ----
+    // A node's command.
+    bool PlaceText(const QString& psText, bool pbSensitive) override;
+    platform::Clipboard& PlacedOn() override;
+    void OpenAddress(const QString& psAddress) override;
+    void ShowText(const QString& psText) override;
+    void OpenScreen(const QString& psWord) override;
+    // The heartbeat.
+    void LockFromMenu() override;
+    [[nodiscard]] bool ShownAndNotMinimized() const override;
+    [[nodiscard]] bool BeingShown() const override { return docking_.BeingShown(); }
+    [[nodiscard]] int NavigatorLeft() const override;
+    void ReDock() override { docking_.ReDock(); }
+    void FocusNavigator() override { docking_.FocusNavigator(); }
+    // The icon and its menu.
+    [[nodiscard]] bool Loading() const override { return mbLoading; }
+    [[nodiscard]] bool Shown() const override { return Visible(); }
+    [[nodiscard]] QString TrayTip() const override { return Caption(); }
+    [[nodiscard]] TovrinTrayWindow* Pictures() const override { return ui(); }
+    // The tree.
+    [[nodiscard]] TovrinTrayWindow* TreeWindow() const override { return ui(); }
+    void RunNodeCommand(const NodeCommand& command) override;
+    // Showing and docking.
+    void StartSpinning() override;
+    void StopSpinning() override;
+    bool ShowEdgeOnPreferences() override;
+    void FocusTree() override;
+
+    // ---- Session state ----
+    QString msActivateForm;
+    int mlMinInactive = 0;
+    QString msUserName;
+    QString msPassword;
+    bool mbShutDown = false;
+    bool mbDeleteAllSettings = false;
+    bool mbEndTovrinTray = false;
+    bool mbLoading = false;
+    bool mbEnded = false;
+    std::function<void()> endProgram_;
+
+    // ---- The jobs, each with its own state and timers ----
+    // The idle lock and the unlock dialog.
+    NavigatorLock lock_{*this, [this] { ClearSensitiveClipboard(); }};
+    // The heartbeat TimerMsg.
+    NavigatorHeartbeat heartbeat_{*this, *this};
+    // The notification-area icon, its animation and the tray menu.
+    NavigatorTray tray_{*this, *this, [this] { return clipboard_.Sensitive(); }};
+    // What the Navigator put on the clipboard, and its clear timer.
+    SensitiveClipboard clipboard_;
+    // The node commands and their keystroke sequences.
+    PasteSequence paste_{*this};
+    // The tree's events, its chosen node and its searches.
+    NavigatorTree tree_{*this, *this};
+    // Showing, hiding and docking.
+    NavigatorDocking docking_{*this, *this, *this};
+
+    // ---- The secondary windows, and the shown texts' files until they go ----
+    std::unique_ptr<frmPreferences> preferences_;
+    std::unique_ptr<frmPassAccounts> passAccounts_;
+    std::unique_ptr<frmAdmin> admin_;
+    std::unique_ptr<TempDataFileRemover> tempFiles_;
 };

@@ -176,7 +176,7 @@ void frmTovrinTray::mnuAddPAAccount_Click() {
 void frmTovrinTray::EditPopPAAccount(bool pbChangePassword, const char* psHeading) {
     loggedReport(ClassName(), psHeading, [&] {
         // The account whose node the menu was opened on, wherever the selection is now.
-        const QString key = msPopPAAccountKey;
+        const QString key = PopPAAccountKey();
         const qint32 length = pbChangePassword ? ChosenPassLen() : 0;
         ApplicationCommand(QStringLiteral("PasswordAccounts"), 0);
         frmPassAccounts& screen = PassAccounts();

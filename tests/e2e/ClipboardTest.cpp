@@ -91,7 +91,7 @@ TEST(SystemClipboardE2E, APasswordIsClearedWhoeverHoldsItWhileItIsOurText) {
             ASSERT_TRUE(waitUntil([] { return !QGuiApplication::clipboard()->ownsClipboard(); }))
                 << "the other program never took the clipboard";
         }
-        ASSERT_EQ(clipboard->HoldsOwnText(), c.cleared);
+        ASSERT_EQ(clipboard->HasTextWePut(), c.cleared);
         if (c.cleared) {
             EXPECT_TRUE(clipboard->Clear());
             EXPECT_EQ(pasted(), QString());

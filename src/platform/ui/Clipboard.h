@@ -18,14 +18,14 @@ public:
     // copy of it. False when the clipboard did not take it.
     virtual bool SetText(const QString& text, bool secret) = 0;
     // Whether its text is still the text this object last put there, whoever holds it now.
-    [[nodiscard]] virtual bool HoldsOwnText() const = 0;
+    [[nodiscard]] virtual bool HasTextWePut() const = 0;
     // Lets go of, and wipes, its note of the text it put there, once another text has taken its
     // place: that note may be the last copy of a password in this program.
     virtual void Forget() = 0;
     // Empties it while its text is still ours, whoever holds it now; otherwise only forgets that
     // text. True when it emptied it.
-    bool ClearIfOwnText() {
-        if (HoldsOwnText()) {
+    bool ClearIfTextWePut() {
+        if (HasTextWePut()) {
             return Clear();
         }
         Forget();

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/ScopedValue.h"
+
 namespace platform {
 namespace {
 
@@ -15,15 +17,15 @@ constexpr int kHeldRetryMs = 5;
 
 }  // namespace
 
-TimerHold::TimerHold() {
+AllTimersHeld::AllTimersHeld() {
     ++holdDepth;
 }
 
-TimerHold::~TimerHold() {
+AllTimersHeld::~AllTimersHeld() {
     --holdDepth;
 }
 
-bool TimerHold::Active() {
+bool AllTimersHeld::Active() {
     return holdDepth > 0;
 }
 
@@ -54,7 +56,7 @@ void Timer::tick() {
     if (inTick_) {
         return;
     }
-    if (TimerHold::Active()) {
+    if (AllTimersHeld::Active()) {
         retrying_ = true;
         timer_.start(kHeldRetryMs);
         return;
@@ -63,13 +65,7 @@ void Timer::tick() {
         retrying_ = false;
         restart();
     }
-    struct Guard {
-        bool& flag;
-        explicit Guard(bool& f) : flag(f) { flag = true; }
-        ~Guard() { flag = false; }
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-    } guard(inTick_);
+    const ScopedValue inTick(inTick_, true);
     onTick_();
 }
 
@@ -79,8 +75,8 @@ void PauseProcessingEvents(int milliseconds) {
     loop.exec();
 }
 
-void PauseAnsweringOthers(int milliseconds) {
-    const TimerHold hold;
+void PauseWithoutTicksOrInput(int milliseconds) {
+    const AllTimersHeld hold;
     QEventLoop loop;
     QTimer::singleShot(std::max(0, milliseconds), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);

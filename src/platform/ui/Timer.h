@@ -36,19 +36,19 @@ private:
 
 // While one lives, no Timer ticks: a tick that comes due waits until the last hold ends, then
 // runs once. Keeps a keystroke sequence whole while its pauses answer other programs.
-class TimerHold {
+class AllTimersHeld {
 public:
-    TimerHold();
-    ~TimerHold();
-    TimerHold(const TimerHold&) = delete;
-    TimerHold& operator=(const TimerHold&) = delete;
+    AllTimersHeld();
+    ~AllTimersHeld();
+    AllTimersHeld(const AllTimersHeld&) = delete;
+    AllTimersHeld& operator=(const AllTimersHeld&) = delete;
 
     [[nodiscard]] static bool Active();
 };
 
 // Waits, answering the window system (other programs' clipboard requests, repaints) but running
 // no user input and no Timer tick; for pauses between keystrokes.
-void PauseAnsweringOthers(int milliseconds);
+void PauseWithoutTicksOrInput(int milliseconds);
 // Waits, letting timers, clicks and repaints run meanwhile.
 void PauseProcessingEvents(int milliseconds);
 // Waits without running anything else.

@@ -113,7 +113,7 @@ public:
 
     // Compares the text, whoever holds it now: a clipboard manager that ignores the secret mark
     // takes the clipboard over with the very same text.
-    [[nodiscard]] bool HoldsOwnText() const override {
+    [[nodiscard]] bool HasTextWePut() const override {
         if (!own_) {
             return false;
         }

@@ -389,7 +389,7 @@ TEST_F(TrayMenu, NothingRespondsUntilTheStartHasFinished) {
     EXPECT_FALSE(shutDown);
 }
 
-// The animation, and the warning frame while a password is on the clipboard.
+// The animation while a password is on the clipboard (its frames: NavigatorTrayTest).
 class TrayAnimation : public TrayMenu {};
 
 TEST_F(TrayAnimation, ShowingAndHidingLeaveItRunningWhileAPasswordIsOnTheClipboard) {
@@ -412,38 +412,6 @@ TEST_F(TrayAnimation, ShowingAndHidingLeaveItRunningWhileAPasswordIsOnTheClipboa
     }
     tray().Timer_ClearClip().SetEnabled(false);
     tray().Timer_SpinMe().SetEnabled(false);
-}
-
-TEST_F(TrayAnimation, ThePasswordOnTheClipboardMakesTheFirstFrameTheWarning) {
-    const QImage warning = imageOf(window().cmdClearClipIcon.icon());
-    for (const bool onClipboard : {false, true}) {
-        SCOPED_TRACE(onClipboard);
-        tray().Timer_ClearClip().SetEnabled(onClipboard);
-        std::vector<QImage> seen;
-        QImage last = imageOf(icon().Icon());
-        tray().Timer_SpinMe().SetEnabled(true);
-        waitUntil([&] {
-            const QImage now = imageOf(icon().Icon());
-            if (now != last) {
-                seen.push_back(now);
-                last = now;
-            }
-            return seen.size() >= 5;
-        });
-        tray().Timer_SpinMe().SetEnabled(false);
-        ASSERT_GE(seen.size(), 4U);
-        int warnings = 0;
-        for (const QImage& frame : seen) {
-            warnings += frame == warning ? 1 : 0;
-        }
-        EXPECT_EQ(warnings > 0, onClipboard);
-        for (int frame = 2; frame <= 4; ++frame) {
-            EXPECT_NE(std::find(seen.begin(), seen.end(), imageOf(window().imgList.Icon(frame))),
-                      seen.end())
-                << "frame " << frame;
-        }
-    }
-    tray().Timer_ClearClip().SetEnabled(false);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ public:
         own_ = text;
         return true;
     }
-    [[nodiscard]] bool HoldsOwnText() const override { return !own_.isEmpty() && !replaced; }
+    [[nodiscard]] bool HasTextWePut() const override { return !own_.isEmpty() && !replaced; }
     void Forget() override {
         *log_ << QStringLiteral("forget");
         own_.clear();

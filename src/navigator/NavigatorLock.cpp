@@ -1,47 +1,37 @@
-// The lock of an idle Navigator and its unlock dialog.
+#include "navigator/NavigatorLock.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "core/LoggedReport.h"
+#include "core/TovrinTraySession.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
+#include "navigator/NavigatorClassName.h"
 #include "navigator/frmLogOn.h"
-#include "navigator/frmTovrinTray.h"
+#include "platform/ScopedValue.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/x11/OwnWindowsOnly.h"
 
-namespace {
+NavigatorLock::NavigatorLock(TovrinTraySession& session, std::function<void()> onLock)
+    : session_(session), onLock_(std::move(onLock)) {}
 
-// Notes the open unlock dialog for as long as it waits.
-class OpenDialog {
-public:
-    OpenDialog(frmLogOn*& slot, frmLogOn& dialog) : slot_(slot) { slot_ = &dialog; }
-    ~OpenDialog() { slot_ = nullptr; }
-    OpenDialog(const OpenDialog&) = delete;
-    OpenDialog& operator=(const OpenDialog&) = delete;
-
-private:
-    frmLogOn*& slot_;
-};
-
-}  // namespace
-
-void frmTovrinTray::SetIsLocked(bool pbLocked) {
+void NavigatorLock::SetIsLocked(bool pbLocked) {
     if (pbLocked == mbIsLocked) {
         return;
     }
     mbIsLocked = pbLocked;
     if (pbLocked) {
-        ClearSensitiveClipboard();
+        onLock_();
         lockedWindows_.Remember();
     } else {
         lockedWindows_.ShowAgain();
     }
 }
 
-bool frmTovrinTray::VerifyLogin() {
+bool NavigatorLock::VerifyLogin() {
     bool verified = false;
-    loggedReport(ClassName(), "Public Function VerifyLogin", [&] {
+    loggedReport(NavigatorClassName(), "Public Function VerifyLogin", [&] {
         if (unlockDialog_ != nullptr) {
             // One unlock at a time: the one open comes forward instead.
             if (const qint64 handle = unlockDialog_->hWnd(); handle != 0) {
@@ -55,12 +45,8 @@ bool frmTovrinTray::VerifyLogin() {
         // The Navigator itself stays hidden: shown while locked it would put the account tree
         // on the screen until its paint hid it again.
         auto logOn = std::make_unique<frmLogOn>();
-        const OpenDialog open(unlockDialog_, *logOn);
-        const auto release = [&logOn] {
-            if (logOn->IsLoaded()) {
-                logOn->Unload();
-            }
-        };
+        // Noted for as long as it waits.
+        const platform::ScopedValue<frmLogOn*> open(unlockDialog_, logOn.get());
         logOn->Load();
         if (QPushButton* addNewUser = logOn->cmdAddNewUser()) {
             addNewUser->hide();
@@ -70,32 +56,30 @@ bool frmTovrinTray::VerifyLogin() {
             // The shutdown may have run while the window or the "Invalid" box waited: it
             // unloaded the window.
             if (!goUtil || !logOn->IsLoaded()) {
-                release();
+                logOn->UnloadIfLoaded();
                 return;
             }
             logOn->Show(true);
             if (!goUtil || !logOn->IsLoaded()) {
-                release();
+                logOn->UnloadIfLoaded();
                 return;
             }
             const QString typedUser = logOn->txtUserName()->text();
             const QString typedPass = logOn->txtPass()->text();
             goUtil->setMySeed(modUtil::TickSeed(*goUtil));
-            const QString password = goUtil->Decode(msPassword);
+            const QString password = goUtil->Decode(session_.Password());
             if (!typedUser.isEmpty() && !typedPass.isEmpty() && typedPass == password &&
-                typedUser == msUserName) {
-                release();
+                typedUser == session_.UserName()) {
+                logOn->UnloadIfLoaded();
                 verified = true;
                 return;
             }
             if (typedUser.isEmpty() && typedPass.isEmpty()) {
-                release();
-                mbShutDown = true;
+                logOn->UnloadIfLoaded();
+                session_.SetFlagShutDownApplication(true);
                 return;
             }
-            platform::MsgBox(QStringLiteral("Invalid User Name or Password! \r\n\r\n Try Again."),
-                             platform::MsgButtons::OK, platform::MsgIcon::Exclamation,
-                             QStringLiteral("Invalid"));
+            frmLogOn::ShowInvalidLogOn();
         }
     });
     return verified;

@@ -1,10 +1,12 @@
-// The Navigator's notification-area icon, its animation and the tray menu.
+#include "navigator/NavigatorTray.h"
+
 #include "core/LoggedReport.h"
+#include "core/TovrinTraySession.h"
 #include "core/clsUtil.h"
+#include "navigator/NavigatorClassName.h"
 #include "navigator/NodeKey.h"
 #include "navigator/TovrinTrayIcon.h"
 #include "navigator/TovrinTrayWindow.h"
-#include "navigator/frmTovrinTray.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/MessageBox.h"
 
@@ -17,7 +19,9 @@ constexpr int kShow = 3;
 constexpr int kHideAll = 5;
 constexpr int kResetFormPositions = 7;
 constexpr int kExit = 9;
-constexpr int kLocked = 11;
+constexpr int kLocked = NavigatorTray::kLockedEntry;
+// The animation's pace.
+constexpr int kSpinMs = 200;
 
 QString resetQuestion(const QString& app) {
     const QStringList lines = {
@@ -35,61 +39,74 @@ QString resetQuestion(const QString& app) {
 
 }  // namespace
 
-void frmTovrinTray::AddTrayIcon() {
-    loggedReport(ClassName(), "Private Sub AddTrayIcon", [&] {
+NavigatorTray::NavigatorTray(TovrinTraySession& session, Host& host,
+                             std::function<bool()> passwordOnClipboard)
+    : session_(session),
+      host_(host),
+      passwordOnClipboard_(std::move(passwordOnClipboard)),
+      timerSpinMe_([this] { Timer_SpinMe_Timer(); }) {
+    timerSpinMe_.SetInterval(kSpinMs);
+}
+
+NavigatorTray::~NavigatorTray() = default;
+
+void NavigatorTray::AddTrayIcon() {
+    loggedReport(NavigatorClassName(), "Private Sub AddTrayIcon", [&] {
         if (!trayIcon_) {
             trayIcon_ = std::make_unique<TovrinTrayIcon>(
                 [this](int index) { mPop_Click(index); },
                 [this](TovrinTrayIcon::Mouse mouse) { Msghook_Message(mouse); },
                 [this] {
-                    loggedReport(ClassName(), "Private Sub AddTrayIcon", [&] {
+                    loggedReport(NavigatorClassName(), "Private Sub AddTrayIcon", [&] {
                         // The last notification area went: the hidden Navigator could not be
                         // reached at all. A locked one stays hidden.
-                        if (!mbLoading && goUtil && !mbIsLocked && !Visible()) {
-                            ShowMe(false, false);
+                        if (!host_.Loading() && goUtil && !session_.IsLocked() && !host_.Shown()) {
+                            session_.ShowMe(false, false);
                         }
                     });
                 });
         }
-        trayIcon_->SetLocked(mbIsLocked);
-        trayIcon_->Add(ui()->imgList.Icon(1), Caption());
+        trayIcon_->SetLocked(session_.IsLocked());
+        if (TovrinTrayWindow* window = host_.Pictures()) {
+            trayIcon_->Add(window->imgList.Icon(1), host_.TrayTip());
+        }
     });
 }
 
-void frmTovrinTray::Msghook_Message(TovrinTrayIcon::Mouse mouse) {
-    loggedReport(ClassName(), "Private Sub Msghook_Message", [&] {
-        if (mbLoading || !goUtil || !trayIcon_) {
+void NavigatorTray::Msghook_Message(TovrinTrayIcon::Mouse mouse) {
+    loggedReport(NavigatorClassName(), "Private Sub Msghook_Message", [&] {
+        if (host_.Loading() || !goUtil || !trayIcon_) {
             return;
         }
         // A locked Navigator cannot be shown: its double-click opens the menu, whose entries
         // ask for the password first.
-        if (mouse == TovrinTrayIcon::Mouse::DoubleClick && !mbIsLocked) {
-            ShowMe(true, true);
+        if (mouse == TovrinTrayIcon::Mouse::DoubleClick && !session_.IsLocked()) {
+            session_.ShowMe(true, true);
             return;
         }
         trayIcon_->PopUp();
     });
 }
 
-void frmTovrinTray::mPop_Click(int Index) {
-    loggedReport(ClassName(), "Private Sub mPop_Click", [&] {
-        if (!goUtil || mbLoading) {
+void NavigatorTray::mPop_Click(int Index) {
+    loggedReport(NavigatorClassName(), "Private Sub mPop_Click", [&] {
+        if (!goUtil || host_.Loading()) {
             return;
         }
-        if (Index != kExit && mbIsLocked) {
-            if (UnlockDialogOpen()) {
+        if (Index != kExit && session_.IsLocked()) {
+            if (host_.UnlockDialogOpen()) {
                 // Refused: the dialog already open comes forward instead.
-                VerifyLogin();
+                host_.VerifyLogin();
                 return;
             }
             timerSpinMe_.SetEnabled(true);
-            const bool unlocked = VerifyLogin();
+            const bool unlocked = host_.VerifyLogin();
             StopSpinning();
             if (!unlocked) {
-                mbShutDown = true;
+                session_.SetFlagShutDownApplication(true);
                 return;
             }
-            SetIsLocked(false);
+            session_.SetIsLocked(false);
             if (trayIcon_) {
                 trayIcon_->SetLocked(false);
             }
@@ -102,37 +119,38 @@ void frmTovrinTray::mPop_Click(int Index) {
             case kPreferences:
                 // The Navigator first: shown after the screen, it would take the keyboard from
                 // the screen the user just asked for.
-                if (!Visible()) {
-                    ShowMe(true, true);
+                if (!host_.Shown()) {
+                    session_.ShowMe(true, true);
                 }
                 if (goUtil) {
-                    ApplicationCommand(Index == kPassAccounts ? QStringLiteral("PasswordAccounts")
-                                                              : QStringLiteral("GlobalPref"),
-                                       0);
+                    session_.ApplicationCommand(Index == kPassAccounts
+                                                    ? QStringLiteral("PasswordAccounts")
+                                                    : QStringLiteral("GlobalPref"),
+                                                0);
                 }
                 break;
             case kShow:
-                if (!Visible()) {
-                    ShowMe(true, true);
+                if (!host_.Shown()) {
+                    session_.ShowMe(true, true);
                 }
                 break;
             case kHideAll:
-                HideMe();
-                HideAll(false);
+                host_.HideMe();
+                host_.HideAll(false);
                 break;
             case kResetFormPositions:
                 ResetFormPositions();
                 break;
             case kExit:
-                mbShutDown = true;
+                session_.SetFlagShutDownApplication(true);
                 break;
             case kLocked:
-                SetIsLocked(!mbIsLocked);
+                session_.SetIsLocked(!session_.IsLocked());
                 if (trayIcon_) {
-                    trayIcon_->SetLocked(mbIsLocked);
+                    trayIcon_->SetLocked(session_.IsLocked());
                 }
-                if (mbIsLocked) {
-                    HideAll(false);
+                if (session_.IsLocked()) {
+                    host_.HideAll(false);
                 }
                 break;
             default:
@@ -141,48 +159,47 @@ void frmTovrinTray::mPop_Click(int Index) {
     });
     // Picking the entry has toggled its tick already; it shows the lock as it now is.
     if (trayIcon_) {
-        trayIcon_->SetLocked(mbIsLocked);
+        trayIcon_->SetLocked(session_.IsLocked());
     }
 }
 
-void frmTovrinTray::ResetFormPositions() {
+void NavigatorTray::ResetFormPositions() {
     const platform::MsgAnswer answer =
         platform::MsgBox(resetQuestion(goUtil->gsAppEXEName()), platform::MsgButtons::YesNo,
                          platform::MsgIcon::Exclamation, QStringLiteral("Reset Form Positions"));
     if (answer != platform::MsgAnswer::Yes || !goUtil) {
         return;
     }
-    HideAll(false);
+    host_.HideAll(false);
     if (!goUtil) {
         return;
     }
     try {
         // Where every window saved its placement.
         goUtil->store().DeleteSection(goUtil->gsMainAppEXEName(),
-                                      msUserName + QStringLiteral("_FORM_POSN"));
+                                      session_.UserName() + QStringLiteral("_FORM_POSN"));
     } catch (const std::exception&) {
         // The program ends all the same; the next start finds the placements it finds.
     }
-    mbShutDown = true;
+    session_.SetFlagShutDownApplication(true);
 }
 
-void frmTovrinTray::Timer_SpinMe_Timer() {
+void NavigatorTray::Timer_SpinMe_Timer() {
     // On any failure the animation only stops; nothing is logged.
     try {
-        TovrinTrayWindow* window = ui();
+        TovrinTrayWindow* window = host_.Pictures();
         if (window == nullptr) {
             timerSpinMe_.SetEnabled(false);
             return;
         }
         const int frame = ++mlSpinFrame;
         // While a password is on the clipboard the first frame is the warning.
-        const QIcon picture = frame == 1 && timerClearClip_.Enabled()
-                                  ? window->cmdClearClipIcon.icon()
-                                  : window->imgList.Icon(frame);
+        const QIcon picture = frame == 1 && passwordOnClipboard_() ? window->cmdClearClipIcon.icon()
+                                                                   : window->imgList.Icon(frame);
         if (mSpinner) {
             mSpinner->setPixmap(window->imgList.Picture(frame));
         }
-        if (timerClearClip_.Enabled()) {
+        if (passwordOnClipboard_()) {
             QPushButton& button = window->cmdClearClip;
             button.setIcon(frame == 1 ? window->imgExplor.Icon(kClipboardTick)
                                       : window->imgList.Icon(frame));
@@ -199,9 +216,29 @@ void frmTovrinTray::Timer_SpinMe_Timer() {
     }
 }
 
-void frmTovrinTray::StopSpinning() {
+void NavigatorTray::StopSpinning() {
     // The animation lasts as long as the password it warns of stays on the clipboard.
-    if (!timerClearClip_.Enabled()) {
+    if (!passwordOnClipboard_()) {
         timerSpinMe_.SetEnabled(false);
+    }
+}
+
+void NavigatorTray::RemoveTrayIcon() {
+    if (trayIcon_) {
+        trayIcon_->Remove();
+    }
+}
+
+void NavigatorTray::PasswordPlaced() {
+    timerSpinMe_.SetEnabled(true);
+}
+
+void NavigatorTray::PasswordGone() {
+    timerSpinMe_.SetEnabled(false);
+    if (TovrinTrayWindow* window = host_.Pictures()) {
+        window->cmdClearClip.setIcon(window->cmdClearClipIcon.icon());
+        if (trayIcon_) {
+            trayIcon_->Modify(window->imgList.Icon(1));
+        }
     }
 }

@@ -1,4 +1,5 @@
-// The account tree: its load from the stored accounts, its events, its pop-up menu and searches.
+#include "navigator/NavigatorTree.h"
+
 #include <QCursor>
 #include <QDate>
 #include <QGuiApplication>
@@ -10,15 +11,17 @@
 #include "core/InputBox.h"
 #include "core/LoggedReport.h"
 #include "core/TextBlanks.h"
+#include "core/TovrinTraySession.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
 #include "navigator/AccountBranchWork.h"
 #include "navigator/AccountTree.h"
+#include "navigator/NavigatorClassName.h"
+#include "navigator/NodeKey.h"
 #include "navigator/PasswordAge.h"
 #include "navigator/PasteStopped.h"
 #include "navigator/TovrinTrayWindow.h"
 #include "navigator/TreeListing.h"
-#include "navigator/frmTovrinTray.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -34,7 +37,14 @@ const QString kFindToolTip = QStringLiteral("Search for Password Account");
 
 }  // namespace
 
-void frmTovrinTray::ConnectCommandTree(TovrinTrayWindow& window) {
+NavigatorTree::NavigatorTree(TovrinTraySession& session, Host& host)
+    : session_(session), host_(host) {}
+
+TovrinTrayWindow* NavigatorTree::ui() const {
+    return host_.TreeWindow();
+}
+
+void NavigatorTree::ConnectCommandTree(TovrinTrayWindow& window) {
     platform::TreeView& tree = window.CommandTree;
     QObject::connect(&tree, &platform::TreeView::NodeClick, &tree,
                      [this](const platform::TreeNode& node) { CommandTree_NodeClick(node); });
@@ -49,7 +59,7 @@ void frmTovrinTray::ConnectCommandTree(TovrinTrayWindow& window) {
                      [this](const platform::TreeNode& node) { CommandTree_Collapse(node); });
 }
 
-bool frmTovrinTray::LoadTree() {
+bool NavigatorTree::LoadTree() {
     TovrinTrayWindow* window = ui();
     if (window == nullptr || !goUtil) {
         return false;
@@ -60,7 +70,7 @@ bool frmTovrinTray::LoadTree() {
         const platform::WaitCursor hourglass;
         try {
             const QString root = goUtil->gsAppEXEName();
-            const QString section = msUserName + QStringLiteral("_SECURITY");
+            const QString section = session_.UserName() + QStringLiteral("_SECURITY");
             goUtil->setMySeed(modUtil::TickSeed(*goUtil));
             const int weeks = PasswordAge::WeeksOf(modUtil::GetCryptSetting(
                 root, section, QStringLiteral("NOTIFY_PASS_WEEK"), QStringLiteral("06")));
@@ -103,28 +113,28 @@ bool frmTovrinTray::LoadTree() {
                         }
                     } catch (const AppError& e) {
                         everyAccount = false;
-                        logReport(e, ClassName(), "Public Function LoadTree");
+                        logReport(e, NavigatorClassName(), "Public Function LoadTree");
                     }
                 });
         } catch (const AppError& e) {
             everyAccount = false;
-            CorruptData::ReportLoadError(*this, CurrentExeName(), e, kTreeNotLoaded);
+            CorruptData::ReportLoadError(session_, CurrentExeName(), e, kTreeNotLoaded);
         } catch (const std::exception& e) {
             everyAccount = false;
-            CorruptData::ReportLoadError(*this, CurrentExeName(), AppError::fromStd(e),
+            CorruptData::ReportLoadError(session_, CurrentExeName(), AppError::fromStd(e),
                                          kTreeNotLoaded);
         }
     }
-    mlMinInactive = 0;
+    session_.SetMinInactive(0);
     tree.show();
     WriteTreeListingWhenAsked(tree);
     return everyAccount;
 }
 
-bool frmTovrinTray::ExecuteNode(QString& psNodeText, QString& psParentText) {
+bool NavigatorTree::ExecuteNode(QString& psNodeText, QString& psParentText) {
     try {
         if (moSelNode.IsNull()) {
-            mlMinInactive = 0;
+            session_.SetMinInactive(0);
             return true;
         }
         const platform::WaitCursor hourglass;
@@ -148,38 +158,38 @@ bool frmTovrinTray::ExecuteNode(QString& psNodeText, QString& psParentText) {
             if (miLastButton != 2) {
                 if (const std::optional<NodeCommand> command =
                         ui()->accountTree.CommandOf(moSelNode)) {
-                    RunNodeCommand(*command);
+                    host_.RunNodeCommand(*command);
                 }
             }
         }
         moSelNode = {};
-        mlMinInactive = 0;
+        session_.SetMinInactive(0);
         return true;
     } catch (const PasteStopped& stopped) {
         platform::MsgBox(stopped.Message(), platform::MsgButtons::OK,
                          platform::MsgIcon::Exclamation, PasteStopped::Title());
     } catch (const AppError& e) {
-        logReport(e, ClassName(), "Private Function ExecuteNode");
+        logReport(e, NavigatorClassName(), "Private Function ExecuteNode");
     } catch (const std::exception& e) {
-        logReport(AppError::fromStd(e), ClassName(), "Private Function ExecuteNode");
+        logReport(AppError::fromStd(e), NavigatorClassName(), "Private Function ExecuteNode");
     }
     return false;
 }
 
-void frmTovrinTray::CommandTree_NodeClick(const platform::TreeNode& Node) {
-    loggedReport(ClassName(), "Private Sub CommandTree_NodeClick", [&] {
+void NavigatorTree::CommandTree_NodeClick(const platform::TreeNode& Node) {
+    loggedReport(NavigatorClassName(), "Private Sub CommandTree_NodeClick", [&] {
         moSelNode = Node;
         moClickedNode = Node;
-        mlMinInactive = 0;
+        session_.SetMinInactive(0);
     });
 }
 
-void frmTovrinTray::CommandTree_MouseUp(int Button) {
+void NavigatorTree::CommandTree_MouseUp(int Button) {
     miLastButton = Button;
 }
 
-void frmTovrinTray::CommandTree_Click() {
-    loggedReport(ClassName(), "CommandTree_Click", [&] {
+void NavigatorTree::CommandTree_Click() {
+    loggedReport(NavigatorClassName(), "CommandTree_Click", [&] {
         if (!goUtil) {
             return;
         }
@@ -220,16 +230,16 @@ void frmTovrinTray::CommandTree_Click() {
     });
 }
 
-void frmTovrinTray::CommandTree_KeyDown(int KeyCode, int Shift) {
-    loggedReport(ClassName(), "Private Sub CommandTree_KeyDown", [&] {
-        mlMinInactive = 0;
+void NavigatorTree::CommandTree_KeyDown(int KeyCode, int Shift) {
+    loggedReport(NavigatorClassName(), "Private Sub CommandTree_KeyDown", [&] {
+        session_.SetMinInactive(0);
         QString nodeText;
         QString parentText;
         switch (KeyCode + Shift) {
             case 73:
             case 27:
-                HideMe();
-                HideAll(false);
+                host_.HideMe();
+                host_.HideAll(false);
                 break;
             case 13:
                 ExecuteNode(nodeText, parentText);
@@ -249,27 +259,27 @@ void frmTovrinTray::CommandTree_KeyDown(int KeyCode, int Shift) {
             default:
                 break;
         }
-        mlMinInactive = 0;
+        session_.SetMinInactive(0);
     });
 }
 
-void frmTovrinTray::CommandTree_Expand(const platform::TreeNode& Node) {
-    loggedReport(ClassName(), "Private Sub CommandTree_Expand", [&] {
+void NavigatorTree::CommandTree_Expand(const platform::TreeNode& Node) {
+    loggedReport(NavigatorClassName(), "Private Sub CommandTree_Expand", [&] {
         Node.SetImage(PasswordAge::FolderImage(Node.Image(), true));
-        mlMinInactive = 0;
+        session_.SetMinInactive(0);
     });
 }
 
-void frmTovrinTray::CommandTree_Collapse(const platform::TreeNode& Node) {
+void NavigatorTree::CommandTree_Collapse(const platform::TreeNode& Node) {
     try {
         Node.SetImage(PasswordAge::FolderImage(Node.Image(), false));
-        mlMinInactive = 0;
+        session_.SetMinInactive(0);
     } catch (const std::exception&) {
         // Collapsing asks nothing that could fail in a way worth a report.
     }
 }
 
-bool frmTovrinTray::SelectFirstNode(const std::function<bool(const platform::TreeNode&)>& matches) {
+bool NavigatorTree::SelectFirstNode(const std::function<bool(const platform::TreeNode&)>& matches) {
     platform::TreeView& tree = ui()->CommandTree;
     if (!tree.isEnabled() || !tree.isVisible()) {
         return false;
@@ -291,9 +301,9 @@ bool frmTovrinTray::SelectFirstNode(const std::function<bool(const platform::Tre
     return false;
 }
 
-void frmTovrinTray::SearchForPA() {
-    loggedReport(ClassName(), "Private Sub SearchForPA", [&] {
-        mlMinInactive = 0;
+void NavigatorTree::SearchForPA() {
+    loggedReport(NavigatorClassName(), "Private Sub SearchForPA", [&] {
+        session_.SetMinInactive(0);
         const QString typed = modUtil::MyInputBox(QStringLiteral("Enter search text"), kFindToolTip,
                                                   moSelNode.IsNull() ? QString() : moSelNode.Text(),
                                                   0, 0, QString(), nullptr);
@@ -311,9 +321,9 @@ void frmTovrinTray::SearchForPA() {
     });
 }
 
-void frmTovrinTray::SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag) {
-    loggedReport(ClassName(), "Public Sub SilentSearchSelectPA", [&] {
-        mlMinInactive = 0;
+void NavigatorTree::SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag) {
+    loggedReport(NavigatorClassName(), "Public Sub SilentSearchSelectPA", [&] {
+        session_.SetMinInactive(0);
         if (TrimBlanks(psSearchText).isEmpty() || ui() == nullptr) {
             return;
         }
@@ -324,7 +334,7 @@ void frmTovrinTray::SilentSearchSelectPA(const QString& psSearchText, bool pbUse
     });
 }
 
-QString frmTovrinTray::SelectedNodeTag() const {
+QString NavigatorTree::SelectedNodeTag() const {
     const TovrinTrayWindow* window = ui();
     if (window == nullptr) {
         return {};

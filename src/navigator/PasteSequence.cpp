@@ -1,17 +1,20 @@
-// What a click on a node runs: opening an address, pasting into the previous window by the
-// clipboard and keystrokes, logging on there in one step, showing notes.
+#include "navigator/PasteSequence.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "core/LoggedReport.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
+#include "navigator/NavigatorClassName.h"
 #include "navigator/NodeKey.h"
 #include "navigator/PasteStopped.h"
-#include "navigator/frmTovrinTray.h"
 #include "platform/posix/SecureClear.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Timer.h"
 
 namespace {
@@ -29,7 +32,7 @@ constexpr qint32 kVkAlt = 18;
 constexpr qint32 kSubscriptOutOfRange = 9;
 
 void stepPause() {
-    platform::PauseAnsweringOthers(kStepPauseMs);
+    platform::PauseWithoutTicksOrInput(kStepPauseMs);
 }
 
 // Qt has a focus window only while one of ours has the keyboard focus.
@@ -47,7 +50,7 @@ bool waitUntilFocusLeft(const std::function<bool()>& ownWindowFocused) {
         if (waited.elapsed() >= kFocusTimeOutMs) {
             return false;
         }
-        platform::PauseAnsweringOthers(kFetchPollMs);
+        platform::PauseWithoutTicksOrInput(kFetchPollMs);
     }
     return true;
 }
@@ -102,7 +105,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<KeyStrokes> frmTovrinTray::NewKeyStrokes() const {
+std::unique_ptr<KeyStrokes> PasteSequence::NewKeyStrokes() const {
     std::unique_ptr<KeyStrokes> keys = keyStrokes_ ? keyStrokes_() : nullptr;
     if (!keys) {
         throw AppError(kSubscriptOutOfRange, QString(), QStringLiteral("No keystroke object."));
@@ -110,10 +113,12 @@ std::unique_ptr<KeyStrokes> frmTovrinTray::NewKeyStrokes() const {
     return keys;
 }
 
-void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
+PasteSequence::PasteSequence(Host& host) : host_(host) {}
+
+void PasteSequence::RunNodeCommand(const NodeCommand& command) {
     const QString& word = command.word;
     const auto place = [this](const QString& text, bool sensitive) {
-        if (!SendTextToClipBoard(text, sensitive)) {
+        if (!host_.PlaceText(text, sensitive)) {
             throw PasteStopped(PasteStopped::Why::ClipboardRefused);
         }
     };
@@ -134,22 +139,22 @@ void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
         keys(SelectAppAndPaste(true, true));
     };
     if (isWord(word, "PA_URL")) {
-        goUtil->utShellExecute(hWnd(), QStringLiteral("OPEN"), field(command, 3));
+        host_.OpenAddress(field(command, 3));
     } else if (isWord(word, "PA_UserName")) {
-        const platform::TimerHold hold;
+        const platform::AllTimersHeld hold;
         place(field(command, 3), false);
         stepPause();
         pasteIntoPrevious();
     } else if (isWord(word, "PA_Password")) {
         QString password = decipher(field(command, 3));
         const platform::SecureClearOnExit wipePassword(password);
-        const platform::TimerHold hold;
+        const platform::AllTimersHeld hold;
         place(QString(), false);
         place(password, true);
         stepPause();
         pasteIntoPrevious();
     } else if (isWord(word, "PA_LOGON")) {
-        const platform::TimerHold hold;
+        const platform::AllTimersHeld hold;
         stepPause();
         keys(SelectAppAndPaste(false, false));
         // Enter would press the default button of our own window (Preferences' OK, say).
@@ -161,7 +166,7 @@ void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
         const QString userName = field(command, 4);
         QString password = decipher(field(command, 5));
         const platform::SecureClearOnExit wipePassword(password);
-        const platform::TimerHold hold;
+        const platform::AllTimersHeld hold;
         place(userName, false);
         stepPause();
         pasteIntoPrevious();
@@ -181,27 +186,27 @@ void frmTovrinTray::RunNodeCommand(const NodeCommand& command) {
         keys(PressKey(kVkEnter, false, false, false, QString(), false));
     } else if (isWord(word, "PA_Notes")) {
         stepPause();
-        ShowTxtDataInTempFile(field(command, 3));
+        host_.ShowText(field(command, 3));
     } else {
-        ApplicationCommand(word, 0);
+        host_.OpenScreen(word);
     }
 }
 
-bool frmTovrinTray::WaitUntilFetched() {
+bool PasteSequence::WaitUntilFetched() {
     QElapsedTimer waited;
     waited.start();
-    while (!clipboard_->Fetched()) {
+    while (!host_.PlacedOn().Fetched()) {
         if (waited.elapsed() >= kFetchTimeOutMs) {
             return false;
         }
-        platform::PauseAnsweringOthers(kFetchPollMs);
+        platform::PauseWithoutTicksOrInput(kFetchPollMs);
     }
     return true;
 }
 
-bool frmTovrinTray::SelectAppAndPaste(bool pbPaste, bool pbSkipAltTab) {
+bool PasteSequence::SelectAppAndPaste(bool pbPaste, bool pbSkipAltTab) {
     bool sent = false;
-    loggedReport(ClassName(), "Private Sub SelectAppAndPaste", [&] {
+    loggedReport(NavigatorClassName(), "Private Sub SelectAppAndPaste", [&] {
         const std::unique_ptr<KeyStrokes> keyStrokes = NewKeyStrokes();
         HeldKeys keys(*keyStrokes);
         if (!pbSkipAltTab) {
@@ -212,7 +217,7 @@ bool frmTovrinTray::SelectAppAndPaste(bool pbPaste, bool pbSkipAltTab) {
         if (pbPaste) {
             stepPause();
             // A fetch counts from the paste on: a clipboard manager copies the text at once.
-            clipboard_->ResetFetched();
+            host_.PlacedOn().ResetFetched();
             keys.hold(kVkControl);
             keyStrokes->PressKey(QStringLiteral("v"), false, false);
             keys.release(kVkControl);
@@ -224,10 +229,10 @@ bool frmTovrinTray::SelectAppAndPaste(bool pbPaste, bool pbSkipAltTab) {
     return sent;
 }
 
-bool frmTovrinTray::PressKey(qint32 plKeyCode, bool pbHold, bool pbRelease, bool pbCompatible,
+bool PasteSequence::PressKey(qint32 plKeyCode, bool pbHold, bool pbRelease, bool pbCompatible,
                              const QString& psText, bool pbDoEvents) {
     bool sent = false;
-    loggedReport(ClassName(), "Private Sub PressKey", [&] {
+    loggedReport(NavigatorClassName(), "Private Sub PressKey", [&] {
         const std::unique_ptr<KeyStrokes> keyStrokes = NewKeyStrokes();
         if (plKeyCode != 0) {
             keyStrokes->PressKeyVK(plKeyCode, pbHold, pbRelease, pbCompatible);
