@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "core/AccountEntryText.h"
 #include "core/TovrinTraySession.h"
 #include "navigator/NavigatorDocking.h"
 #include "navigator/NavigatorHeartbeat.h"
@@ -83,6 +85,9 @@ public:
     void ShowMe(bool pbShowAll, bool pbSpinMe) override { docking_.ShowMe(pbShowAll, pbSpinMe); }
     void PosTovrinTray(bool pbFlagMaxHeight) override { docking_.PosTovrinTray(pbFlagMaxHeight); }
     bool LoadTree() override { return tree_.LoadTree(); }
+    bool LoadTreeFrom(std::vector<AccountEntryText> accounts) override {
+        return tree_.LoadTreeFrom(std::move(accounts));
+    }
     bool ApplicationCommand(const QString& psCommand, int piShowMode) override;
     bool LoadAppForm(platform::Form& poForm, int piShowMode);
     // The unlock dialog of a locked Navigator: true once the logged-on user has typed the name

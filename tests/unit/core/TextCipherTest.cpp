@@ -50,7 +50,9 @@ QStringList piecesOf(const QString& encrypted) {
 
 }  // namespace
 
-TEST(TextCipher, RoundTripsTexts) {
+// readBack must give what deciphering gives, without the cipher: the screen's OK hands it to the
+// tree instead of reading the accounts back.
+TEST(TextCipher, RoundTripsTextsAsReadBackForetells) {
     const struct {
         QString plain;
         QString expected;
@@ -68,6 +70,7 @@ TEST(TextCipher, RoundTripsTexts) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decipher(encipher(c.plain)), c.expected) << qPrintable(c.plain);
+        EXPECT_EQ(TextCipher::readBack(c.plain), c.expected) << qPrintable(c.plain);
     }
 }
 
