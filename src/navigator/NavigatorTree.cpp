@@ -64,7 +64,7 @@ bool NavigatorTree::LoadTree() {
     return loadTree(nullptr);
 }
 
-bool NavigatorTree::LoadTreeFrom(std::vector<AccountEntryText> accounts) {
+bool NavigatorTree::LoadTreeFrom(const std::vector<AccountEntryText>& accounts) {
     return loadTree(&accounts);
 }
 

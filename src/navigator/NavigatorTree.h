@@ -36,7 +36,7 @@ public:
     void ConnectCommandTree(TovrinTrayWindow& window);
     bool LoadTree();
     // LoadTree from the accounts as the section's reading would hand them over now.
-    bool LoadTreeFrom(std::vector<AccountEntryText> accounts);
+    bool LoadTreeFrom(const std::vector<AccountEntryText>& accounts);
     bool ExecuteNode(QString& psNodeText, QString& psParentText);
     // The Find button's search.
     void SearchForPA();

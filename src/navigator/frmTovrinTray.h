@@ -85,8 +85,9 @@ public:
     void ShowMe(bool pbShowAll, bool pbSpinMe) override { docking_.ShowMe(pbShowAll, pbSpinMe); }
     void PosTovrinTray(bool pbFlagMaxHeight) override { docking_.PosTovrinTray(pbFlagMaxHeight); }
     bool LoadTree() override { return tree_.LoadTree(); }
+    // Takes the texts, which go (wiped) once the tree is built.
     bool LoadTreeFrom(std::vector<AccountEntryText> accounts) override {
-        return tree_.LoadTreeFrom(std::move(accounts));
+        return tree_.LoadTreeFrom(accounts);
     }
     bool ApplicationCommand(const QString& psCommand, int piShowMode) override;
     bool LoadAppForm(platform::Form& poForm, int piShowMode);
