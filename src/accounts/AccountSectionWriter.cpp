@@ -4,7 +4,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -39,8 +38,6 @@ struct SaveJob {
 struct SaveResult {
     // Each account's entry, ready for the store; nothing where enciphering failed.
     std::vector<std::optional<platform::SettingsStore::PreparedEntry>> accounts;
-    // When the save tells what reading it back gives: each account's entry as read.
-    std::vector<AccountEntryText> readBack;
 };
 
 // Runs `body` with SaveCryptSetting's way of passing errors on.
@@ -52,49 +49,9 @@ void asSaveCryptSetting(const clsUtil& util, Body&& body) {
 
 // The plain name the key finder reads back from a name stored for `key`.
 QString plainNameStoredFor(const QString& key) {
-    return modUtil::UnpaddedKeyName(TextCipher::readBack(modUtil::PaddedKeyName(key)));
+    return modUtil::UnpaddedKeyName(TextCipher::finishDeciphered(
+        TextCipher::escapeNoBreakSpaces(TrimBlanks(modUtil::PaddedKeyName(key)))));
 }
-
-// An account entry as the section's reading hands it over once `text` is stored for `key`.
-AccountEntryText readBackOf(const QString& key, const QString& text) {
-    return {platform::SecretText(TextCipher::readBack(text)), plainNameStoredFor(key)};
-}
-
-// What the section's reading hands over after the save, gathered as it is written. It is told
-// only when the entries were written in listing order and no entry's plain name can equal an
-// account's stored name (then the key finder would answer that account with another entry).
-class ReadBackOfSave {
-public:
-    explicit ReadBackOfSave(std::optional<std::vector<AccountEntryText>>* out) : out_(out) {}
-
-    [[nodiscard]] bool wanted() const { return out_ != nullptr && inOrder_; }
-    void plainName(const QString& plain) { longestPlain_ = std::max(longestPlain_, plain.size()); }
-    void written(AccountEntryText entry, const QString& storedName) {
-        if (!wanted()) {
-            return;
-        }
-        longestPlain_ = std::max(longestPlain_, entry.keyName.size());
-        shortestStored_ = std::min(shortestStored_, storedName.size());
-        entries_.push_back(std::move(entry));
-    }
-    // An entry took a place ahead of one written before it.
-    void outOfOrder() {
-        inOrder_ = false;
-        entries_.clear();
-    }
-    void tell() {
-        if (wanted() && longestPlain_ < shortestStored_) {
-            *out_ = std::move(entries_);
-        }
-    }
-
-private:
-    std::optional<std::vector<AccountEntryText>>* out_;
-    std::vector<AccountEntryText> entries_;
-    bool inOrder_ = true;
-    qsizetype longestPlain_ = 0;
-    qsizetype shortestStored_ = std::numeric_limits<qsizetype>::max();
-};
 
 // A key of ASCII digits is read back as itself, and matches only itself.
 bool isDigits(const QString& key) {
@@ -163,37 +120,17 @@ private:
     const std::vector<AccountToSave>& accounts_;
 };
 
-// A kept entry as the reading hands it over, deciphered here; one that does not decipher leaves
-// the reading to tell what it makes of it.
-void tellKept(ReadBackOfSave& told, const StoredAccount& entry, qint32 seed) {
-    const std::optional<QString> name = tryDecipher(entry.storedName, seed);
-    std::optional<QString> text =
-        entry.storedValue.isEmpty() ? QString() : tryDecipher(entry.storedValue, seed);
-    if (!name || !text) {
-        told.outOfOrder();
-        return;
-    }
-    told.written({platform::SecretText(std::move(*text)), modUtil::UnpaddedKeyName(*name)},
-                 entry.storedName);
-}
-
 }  // namespace
 
 void ReplaceAllAccounts(clsUtil& util, const QString& section,
                         const std::vector<AccountToSave>& accounts,
-                        const std::vector<StoredAccount>& kept,
-                        std::optional<std::vector<AccountEntryText>>* readBack) {
+                        const std::vector<StoredAccount>& kept) {
     MadeTexts texts(accounts);
-    ReplaceAllAccounts(util, section, texts, kept, readBack);
+    ReplaceAllAccounts(util, section, texts, kept);
 }
 
 void ReplaceAllAccounts(clsUtil& util, const QString& section, AccountTexts& accounts,
-                        const std::vector<StoredAccount>& kept,
-                        std::optional<std::vector<AccountEntryText>>* readBack) {
-    if (readBack != nullptr) {
-        readBack->reset();
-    }
-    ReadBackOfSave told(readBack);
+                        const std::vector<StoredAccount>& kept) {
     util.setMySeed(modUtil::TickSeed(util));
     SectionRows rows(util.store(), util.program().exeName, section);
     const platform::SettingsStore::LargerCache cache(
@@ -210,22 +147,18 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section, AccountTexts& acc
     // Otherwise they go a few at a time, just before the new ones are written: the pages they
     // free (and zero) are then filled again while still in the cache, and written once.
     std::vector<std::pair<qint64, qint64>> oldRuns;
-    qint32 namesSeed = 0;
     {
         const SectionNames names = readSectionNames(util, rows);
         if (names.badName) {
             std::rethrow_exception(names.badName);
         }
         sectionId = names.sectionId;
-        namesSeed = names.seed;
         bool settingAfterAccount = false;
         for (std::size_t j = 0; j < names.stored.size(); ++j) {
             if (isAccountName(names.plain[j])) {
                 oldIds.push_back(names.ids[j]);
             } else {
                 settingAfterAccount = settingAfterAccount || !oldIds.empty();
-                // The other entries stay, ahead of every account written.
-                told.plainName(names.plain[j]);
             }
         }
         inPlace = !oldIds.empty() && !settingAfterAccount;
@@ -251,22 +184,6 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section, AccountTexts& acc
     };
     // Old accounts whose places new ones took; those after them go once the new ones run out.
     std::size_t reused = 0;
-    // Once an account went after the old ones, an old place taken later would come before it.
-    bool appended = false;
-    const auto place = [&](const platform::SettingsStore::PreparedEntry& entry) {
-        if (inPlace && reused < oldIds.size() && rows.replace(sectionId, oldIds[reused], entry)) {
-            ++reused;
-            if (appended) {
-                told.outOfOrder();
-            }
-            return true;
-        }
-        if (rows.add(sectionId, entry)) {
-            appended = true;
-            return true;
-        }
-        return false;
-    };
     const auto removeUnused = [&] {
         if (reused < oldIds.size()) {
             rows.removeNumbered(sectionId, oldIds[reused], oldIds.back());
@@ -290,9 +207,8 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section, AccountTexts& acc
 
     qint32 seed = 0;
     asSaveCryptSetting(util, [&] { seed = util.EncodeSeed(); });
-    const bool readingBack = told.wanted();
     OrderedWork<SaveJob, SaveResult, SecureRandomSource> work(
-        [&accounts, &keys, seed, readingBack](const SaveJob& job, SecureRandomSource& random) {
+        [&accounts, &keys, seed](const SaveJob& job, SecureRandomSource& random) {
             SaveResult result;
             result.accounts.reserve(job.accounts.size());
             for (const std::size_t r : job.accounts) {
@@ -300,20 +216,13 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section, AccountTexts& acc
                     result.accounts.emplace_back();
                 try {
                     if (const std::optional<platform::SecretText> text = accounts.text(r)) {
-                        const QString key = AccountKeyName(keys[r]);
                         out = platform::SettingsStore::PrepareEntry(
-                            TextCipher::Encipher(modUtil::PaddedKeyName(key), seed, random),
+                            TextCipher::Encipher(modUtil::PaddedKeyName(AccountKeyName(keys[r])),
+                                                 seed, random),
                             TextCipher::Encipher(text->text(), seed, random));
-                        if (readingBack) {
-                            result.readBack.push_back(readBackOf(key, text->text()));
-                        }
                     }
                 } catch (const std::exception&) {
                     out.reset();
-                }
-                if (readingBack && !out) {
-                    // Made on the writing thread, in its turn.
-                    result.readBack.emplace_back();
                 }
             }
             return result;
@@ -332,29 +241,25 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section, AccountTexts& acc
                     // own (a password that does not decipher) as it is.
                     platform::SecretText text = accounts.textHere(r);
                     asSaveCryptSetting(util, [&] {
-                        const QString key = AccountKeyName(keys[r]);
-                        const QString name = util.Encode(modUtil::PaddedKeyName(key));
+                        const QString name =
+                            util.Encode(modUtil::PaddedKeyName(AccountKeyName(keys[r])));
                         out = platform::SettingsStore::PrepareEntry(name, util.Encode(text.text()));
-                        if (readingBack) {
-                            result.readBack[k] = readBackOf(key, text.text());
-                        }
                     });
                 }
                 asSaveCryptSetting(util, [&] {
                     if (sectionId == 0) {
                         sectionId = rows.ensureSection();
                     }
-                    if (!place(*out)) {
+                    if (inPlace && reused < oldIds.size() &&
+                        rows.replace(sectionId, oldIds[reused], *out)) {
+                        ++reused;
+                    } else if (!rows.add(sectionId, *out)) {
                         // A name an entry already has, which fresh enciphering all but never
                         // gives: saved as it would be with every old account removed first.
                         removeEveryOld();
                         rows.write(sectionId, *out);
-                        told.outOfOrder();
                     }
                 });
-                if (readingBack) {
-                    told.written(std::move(result.readBack[k]), out->key);
-                }
             }
             return true;
         });
@@ -376,24 +281,24 @@ void ReplaceAllAccounts(clsUtil& util, const QString& section, AccountTexts& acc
             if (sectionId == 0) {
                 sectionId = rows.ensureSection();
             }
-            if (!place(out)) {
-                // Its own old entry, not yet removed, holds the name.
-                removeEveryOld();
-                if (!rows.add(sectionId, out)) {
-                    throw AppError(ErrNum::InvalidProcedureCall,
-                                   QStringLiteral("ReplaceAllAccounts"),
-                                   QStringLiteral("An account entry kept as it was stored has the "
-                                                  "stored name of an entry written before it."));
-                }
+            if (inPlace && reused < oldIds.size() && rows.replace(sectionId, oldIds[reused], out)) {
+                ++reused;
+                return;
+            }
+            if (rows.add(sectionId, out)) {
+                return;
+            }
+            // Its own old entry, not yet removed, holds the name.
+            removeEveryOld();
+            if (!rows.add(sectionId, out)) {
+                throw AppError(ErrNum::InvalidProcedureCall, QStringLiteral("ReplaceAllAccounts"),
+                               QStringLiteral("An account entry kept as it was stored has the "
+                                              "stored name of an entry written before it."));
             }
         });
-        if (told.wanted()) {
-            tellKept(told, entry, namesSeed);
-        }
     }
     removeEveryOld();
     tx.commit();
-    told.tell();
 }
 
 }  // namespace accounts

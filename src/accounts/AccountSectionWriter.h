@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "accounts/StoredAccount.h"
-#include "core/AccountEntryText.h"
 #include "platform/posix/SecureClear.h"
 
 class clsUtil;
@@ -54,17 +53,11 @@ public:
 // ahead of the accounts it followed.
 // Each account's plain text is made a few at a time, just before it is enciphered, and wiped as
 // soon as it is.
-//
-// With `readBack`, the save also tells what the section's reading would hand over right after
-// it (ReadAccountSection's account entries, in order), when that is known without reading the
-// section again; nothing there otherwise. It holds every plain text until it goes.
 void ReplaceAllAccounts(clsUtil& util, const QString& section, AccountTexts& accounts,
-                        const std::vector<StoredAccount>& kept = {},
-                        std::optional<std::vector<AccountEntryText>>* readBack = nullptr);
+                        const std::vector<StoredAccount>& kept = {});
 // The same for texts already made.
 void ReplaceAllAccounts(clsUtil& util, const QString& section,
                         const std::vector<AccountToSave>& accounts,
-                        const std::vector<StoredAccount>& kept = {},
-                        std::optional<std::vector<AccountEntryText>>* readBack = nullptr);
+                        const std::vector<StoredAccount>& kept = {});
 
 }  // namespace accounts

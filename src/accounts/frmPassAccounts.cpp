@@ -1,7 +1,5 @@
 #include "accounts/frmPassAccounts.h"
 
-#include <utility>
-
 #include <QCursor>
 #include <QFocusEvent>
 
@@ -214,7 +212,6 @@ void frmPassAccounts::Form_Unload() {
         // What the list held goes with the window; a password still in the editor is wiped.
         itmX_ = {};
         unshown_.clear();
-        saved_.reset();
         platform::SecureClear(msOldPassword);
         if (frmPassAccountsWindow* window = ui()) {
             QString was = window->txtPassword.text();
@@ -474,15 +471,9 @@ void frmPassAccounts::cmdOK_Click() {
             }
             if (goTovrinTray) {
                 const QString tag = goTovrinTray->SelectedNodeTag();
-                if (std::optional<std::vector<AccountEntryText>> saved =
-                        std::exchange(saved_, {})) {
-                    goTovrinTray->LoadTreeFrom(std::move(*saved));
-                } else {
-                    goTovrinTray->LoadTree();
-                }
+                goTovrinTray->LoadTree();
                 goTovrinTray->SilentSearchSelectPA(tag, true);
             }
-            saved_.reset();
             // Written: a close now drops nothing.
             mbChanged = false;
         }

@@ -5,12 +5,10 @@
 #include <QtGlobal>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "accounts/AccountSectionWriter.h"
 #include "accounts/PassAcct.h"
-#include "core/AccountEntryText.h"
 #include "core/SecondaryScreen.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Form.h"
@@ -143,9 +141,6 @@ private:
     QString msOldPassword;
     platform::ListItem itmX_;
     std::vector<UnshownAccount> unshown_;
-    // What the last save wrote, as reading the store would give it back: OK hands it to the tree
-    // at once, so that nothing waits on reading it again, and lets it go.
-    std::optional<std::vector<AccountEntryText>> saved_;
     // Where this screen copies to; the clear empties it only while it holds what was copied.
     std::unique_ptr<platform::Clipboard> clipboard_;
     platform::Timer timerClearClip_;

@@ -105,7 +105,7 @@ bool frmPassAccounts::SaveAllAccounts() {
                        [](const UnshownAccount& unshown) { return unshown.stored; });
         const std::vector<QStringList> rows = list.RowTexts();
         accounts::RowTexts texts(*goUtil, rows);
-        accounts::ReplaceAllAccounts(*goUtil, securitySection(), texts, kept, &saved_);
+        accounts::ReplaceAllAccounts(*goUtil, securitySection(), texts, kept);
         return true;
     } catch (const AppError& e) {
         logReport(e, ClassName(), "Public Sub SaveAllAccounts");

@@ -348,12 +348,4 @@ QString Decipher(const QString& encrypted, qint32 seed) {
     return finishDeciphered(unshuffled);
 }
 
-QString readBack(const QString& plain) {
-    QString trimmed = TrimBlanks(plain);
-    QString escaped = escapeNoBreakSpaces(trimmed);
-    platform::SecureClear(trimmed);
-    const platform::SecureClearOnExit wipeEscaped(escaped);
-    return finishDeciphered(escaped);
-}
-
 }  // namespace TextCipher

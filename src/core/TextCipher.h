@@ -45,7 +45,4 @@ QString finishDeciphered(const QString& unshuffled);
 QString Encipher(const QString& plain, qint32 seed, RandomSource& random);
 QString Decipher(const QString& encrypted, qint32 seed);
 
-// What Decipher gives for any text Encipher makes of `plain`, without the cipher's work.
-QString readBack(const QString& plain);
-
 }  // namespace TextCipher

@@ -4,9 +4,7 @@
 #include <QtGlobal>
 
 #include <memory>
-#include <vector>
 
-#include "core/AccountEntryText.h"
 #include "core/UserSession.h"
 
 namespace platform {
@@ -36,9 +34,6 @@ public:
     virtual void PosTovrinTray(bool pbFlagMaxHeight) = 0;
     // Rebuilds the account tree; false when an account or the whole load failed.
     virtual bool LoadTree() = 0;
-    // The same from the accounts as the section's reading would hand them over now (as a save
-    // just told them), without reading them again.
-    virtual bool LoadTreeFrom(std::vector<AccountEntryText> accounts) = 0;
     // Selects the first tree node whose Tag equals the text (`pbUseTag`) or whose text holds it,
     // ignoring case; nothing when none does.
     virtual void SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag) = 0;

@@ -4,7 +4,6 @@
 #include <QDate>
 #include <QGuiApplication>
 
-#include "accounts/AccountEntriesWork.h"
 #include "accounts/AccountSectionReader.h"
 #include "accounts/AccountText.h"
 #include "accounts/PasswordCipher.h"
@@ -61,14 +60,6 @@ void NavigatorTree::ConnectCommandTree(TovrinTrayWindow& window) {
 }
 
 bool NavigatorTree::LoadTree() {
-    return loadTree(nullptr);
-}
-
-bool NavigatorTree::LoadTreeFrom(const std::vector<AccountEntryText>& accounts) {
-    return loadTree(&accounts);
-}
-
-bool NavigatorTree::loadTree(const std::vector<AccountEntryText>* accounts) {
     TovrinTrayWindow* window = ui();
     if (window == nullptr || !goUtil) {
         return false;
@@ -100,33 +91,31 @@ bool NavigatorTree::loadTree(const std::vector<AccountEntryText>* accounts) {
                 }
                 return AccountBranchWork::Maker(accountTree.Root(), seed, weeks, today);
             };
-            const accounts::WorkedAccountVisit visit = [&](const QString& accountText,
-                                                           const QString& keyName, std::any& made) {
-                // One account that cannot be shown leaves the others in the tree.
-                try {
-                    if (const auto* ready = std::any_cast<AccountBranchWork::Ready>(&made)) {
-                        if (ready->account) {
-                            accountTree.AddAccount(*ready->account, ready->image, ready->hashes);
+            accounts::ReadAccountSection(
+                *goUtil, section, setUp,
+                [&](const QString& accountText, const QString& keyName, std::any& made) {
+                    // One account that cannot be shown leaves the others in the tree.
+                    try {
+                        if (const auto* ready = std::any_cast<AccountBranchWork::Ready>(&made)) {
+                            if (ready->account) {
+                                accountTree.AddAccount(*ready->account, ready->image,
+                                                       ready->hashes);
+                            }
+                            return;
                         }
-                        return;
+                        // Not made on a reading thread: made here, for the error it raises.
+                        const std::optional<accounts::PassAcct> account =
+                            accounts::ParseAccountText(accountText, keyName, encipher);
+                        if (account) {
+                            accountTree.AddAccount(
+                                *account,
+                                PasswordAge::AccountImage(account->DateModified, weeks, today));
+                        }
+                    } catch (const AppError& e) {
+                        everyAccount = false;
+                        logReport(e, NavigatorClassName(), "Public Function LoadTree");
                     }
-                    // Not made on a reading thread: made here, for the error it raises.
-                    const std::optional<accounts::PassAcct> account =
-                        accounts::ParseAccountText(accountText, keyName, encipher);
-                    if (account) {
-                        accountTree.AddAccount(*account, PasswordAge::AccountImage(
-                                                             account->DateModified, weeks, today));
-                    }
-                } catch (const AppError& e) {
-                    everyAccount = false;
-                    logReport(e, NavigatorClassName(), "Public Function LoadTree");
-                }
-            };
-            if (accounts != nullptr) {
-                accounts::WorkOnAccountEntries(*accounts, setUp, visit);
-            } else {
-                accounts::ReadAccountSection(*goUtil, section, setUp, visit);
-            }
+                });
         } catch (const AppError& e) {
             everyAccount = false;
             CorruptData::ReportLoadError(session_, CurrentExeName(), e, kTreeNotLoaded);

@@ -3,9 +3,7 @@
 #include <QString>
 
 #include <functional>
-#include <vector>
 
-#include "core/AccountEntryText.h"
 #include "platform/ui/TreeView.h"
 
 class TovrinTraySession;
@@ -35,8 +33,6 @@ public:
     // Wires the tree's events, once its window is made.
     void ConnectCommandTree(TovrinTrayWindow& window);
     bool LoadTree();
-    // LoadTree from the accounts as the section's reading would hand them over now.
-    bool LoadTreeFrom(const std::vector<AccountEntryText>& accounts);
     bool ExecuteNode(QString& psNodeText, QString& psParentText);
     // The Find button's search.
     void SearchForPA();
@@ -49,8 +45,6 @@ public:
     [[nodiscard]] const QString& sSelPANodXText() const { return msSelPANodXText; }
 
 private:
-    // LoadTree from the accounts given, or from the store when none are.
-    bool loadTree(const std::vector<AccountEntryText>* accounts);
     // Selects the first node, in the order added, that `matches`; false when none does.
     bool SelectFirstNode(const std::function<bool(const platform::TreeNode&)>& matches);
     void CommandTree_NodeClick(const platform::TreeNode& Node);

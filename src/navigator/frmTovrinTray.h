@@ -5,9 +5,7 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
-#include "core/AccountEntryText.h"
 #include "core/TovrinTraySession.h"
 #include "navigator/NavigatorDocking.h"
 #include "navigator/NavigatorHeartbeat.h"
@@ -85,10 +83,6 @@ public:
     void ShowMe(bool pbShowAll, bool pbSpinMe) override { docking_.ShowMe(pbShowAll, pbSpinMe); }
     void PosTovrinTray(bool pbFlagMaxHeight) override { docking_.PosTovrinTray(pbFlagMaxHeight); }
     bool LoadTree() override { return tree_.LoadTree(); }
-    // Takes the texts, which go (wiped) once the tree is built.
-    bool LoadTreeFrom(std::vector<AccountEntryText> accounts) override {
-        return tree_.LoadTreeFrom(accounts);
-    }
     bool ApplicationCommand(const QString& psCommand, int piShowMode) override;
     bool LoadAppForm(platform::Form& poForm, int piShowMode);
     // The unlock dialog of a locked Navigator: true once the logged-on user has typed the name

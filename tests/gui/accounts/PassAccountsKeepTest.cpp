@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "PassAccountsTestSupport.h"
-#include "accounts/AccountSectionReader.h"
 #include "accounts/AccountText.h"
 #include "accounts/PasswordCipher.h"
 #include "core/modUtil.h"
@@ -196,32 +195,6 @@ TEST_F(AccountsKept, LoadOkLoadOkKeepsEveryStoredAccountAndTheSameRows) {
             EXPECT_TRUE(rawAfterFirst.contains(raw)) << raw.toStdString();
             EXPECT_TRUE(rawEntries().contains(raw)) << raw.toStdString();
         }
-    }
-}
-
-// OK hands the tree what it saved instead of having it read the store again: it must be what
-// that reading gives, hidden and unshown entries included.
-TEST_F(AccountsKept, OkHandsTheTreeWhatReadingTheStoreGives) {
-    for (const Section& hand : sections()) {
-        SCOPED_TRACE(hand.what);
-        util.store().DeleteSection(kApp, section());
-        for (const Entry& entry : hand.entries) {
-            storeRaw(entry);
-        }
-        tray->treeFrom.clear();
-        const int loadsBefore = tray->loadTreeCalls;
-        open();
-        addThroughTheEditor(QStringLiteral("Added"));
-        click(window().cmdOK);
-        ASSERT_FALSE(screen.IsLoaded());
-        EXPECT_EQ(tray->loadTreeCalls, loadsBefore + 1);
-
-        std::vector<std::pair<QString, QString>> read;
-        accounts::ReadAccountSection(
-            *goUtil, section(),
-            [&](const QString& text, const QString& keyName) { read.emplace_back(text, keyName); });
-        ASSERT_FALSE(tray->treeFrom.empty()) << "the tree read the store again";
-        EXPECT_EQ(tray->treeFrom, read);
     }
 }
 

@@ -65,14 +65,6 @@ public:
         ++loadTreeCalls;
         return true;
     }
-    bool LoadTreeFrom(std::vector<AccountEntryText> accounts) override {
-        ++loadTreeCalls;
-        treeFrom.clear();
-        for (const AccountEntryText& entry : accounts) {
-            treeFrom.push_back({entry.accountText.text(), entry.keyName});
-        }
-        return true;
-    }
     void SilentSearchSelectPA(const QString& psSearchText, bool pbUseTag) override {
         searches.push_back({psSearchText, pbUseTag});
     }
@@ -102,8 +94,6 @@ public:
     std::vector<std::pair<bool, bool>> showMeCalls;
     std::vector<bool> posCalls;
     int loadTreeCalls = 0;
-    // The accounts of the last LoadTreeFrom: each one's text and key name.
-    std::vector<std::pair<QString, QString>> treeFrom;
     std::vector<std::pair<QString, bool>> searches;
     QString selectedNodeTag;
     std::vector<std::pair<qint32, QString>> changePasswordCalls;

@@ -48,8 +48,6 @@ struct WriteCase {
     const char* what;
     std::function<void(SectionBuilder&)> fill;
     std::vector<AccountToSave> accounts;
-    // Whether the save can tell what reading the section back gives without reading it.
-    bool readBackTold = true;
 };
 
 void PrintTo(const WriteCase& c, std::ostream* os) {
@@ -70,24 +68,9 @@ TEST_P(WriterMatchesTheWritingSteps, OnTheSameSection) {
 
     replaceLiterally(kLiteral, GetParam().accounts);
     restartUtil();
-    std::optional<std::vector<AccountEntryText>> told;
-    accounts::ReplaceAllAccounts(*goUtil, kWriter, GetParam().accounts, {}, &told);
+    accounts::ReplaceAllAccounts(*goUtil, kWriter, GetParam().accounts);
 
     EXPECT_EQ(deciphered(kWriter), deciphered(kLiteral));
-    // What the save tells is exactly what the reading gives.
-    ASSERT_EQ(told.has_value(), GetParam().readBackTold);
-    if (told) {
-        QStringList read;
-        accounts::ReadAccountSection(*goUtil, kWriter,
-                                     [&](const QString& text, const QString& keyName) {
-                                         read << keyName + QLatin1Char('=') + text;
-                                     });
-        QStringList toldAsRead;
-        for (const AccountEntryText& entry : *told) {
-            toldAsRead << entry.keyName + QLatin1Char('=') + entry.accountText.text();
-        }
-        EXPECT_EQ(toldAsRead, read);
-    }
     // Every account is enciphered afresh; the other entries keep their stored form.
     for (const auto& entry : f.store().GetAllSettings(kApp, kWriter)) {
         const QString& name = entry.first;
@@ -135,9 +118,6 @@ const std::vector<WriteCase> kWriteCases = {
       {QStringLiteral("ABCDEFGHIJKLMNO\u00DE\u00F1Z"), QStringLiteral("cut short two")},
       {QStringLiteral("ABCDEFGHIJKLMNO"), QStringLiteral("replaces the first cut one")},
       {QStringLiteral("x\u00DE\u00F1Y"), QStringLiteral("replaces marked")}}},
-    {"a setting whose name is as long as an account's stored name",
-     [](SectionBuilder& b) { b.entry(QString(400, QLatin1Char('N')), QStringLiteral("long")); },
-     numbered(2), false},
     {"hundreds of accounts over hundreds",
      [](SectionBuilder& b) {
          for (const auto& a : numbered(300, 100)) {

@@ -50,9 +50,7 @@ QStringList piecesOf(const QString& encrypted) {
 
 }  // namespace
 
-// readBack must give what deciphering gives, without the cipher: the screen's OK hands it to the
-// tree instead of reading the accounts back.
-TEST(TextCipher, RoundTripsTextsAsReadBackForetells) {
+TEST(TextCipher, RoundTripsTexts) {
     const struct {
         QString plain;
         QString expected;
@@ -70,7 +68,6 @@ TEST(TextCipher, RoundTripsTextsAsReadBackForetells) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decipher(encipher(c.plain)), c.expected) << qPrintable(c.plain);
-        EXPECT_EQ(TextCipher::readBack(c.plain), c.expected) << qPrintable(c.plain);
     }
 }
 
