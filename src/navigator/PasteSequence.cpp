@@ -13,6 +13,7 @@
 #include "navigator/NavigatorClassName.h"
 #include "navigator/NodeKey.h"
 #include "navigator/PasteStopped.h"
+#include "platform/PreviousWindow.h"
 #include "platform/posix/SecureClear.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Timer.h"
@@ -115,6 +116,29 @@ std::unique_ptr<KeyStrokes> PasteSequence::NewKeyStrokes() const {
 
 PasteSequence::PasteSequence(Host& host) : host_(host) {}
 
+PasteSequence::~PasteSequence() = default;
+
+void PasteSequence::SetPreviousWindow(std::unique_ptr<platform::PreviousWindow> previous) {
+    previousWindow_ = std::move(previous);
+}
+
+void PasteSequence::ReturnToPreviousWindow() {
+    if (!previousWindow_) {
+        if (!SelectAppAndPaste(false, false)) {
+            throw PasteStopped(PasteStopped::Why::KeysFailed);
+        }
+        return;
+    }
+    switch (previousWindow_->Activate()) {
+        case platform::PreviousWindow::Outcome::Activated:
+            return;
+        case platform::PreviousWindow::Outcome::NoneKnown:
+            throw PasteStopped(PasteStopped::Why::PreviousWindowUnknown);
+        case platform::PreviousWindow::Outcome::NoWay:
+            throw PasteStopped(PasteStopped::Why::NoWayToPreviousWindow);
+    }
+}
+
 void PasteSequence::RunNodeCommand(const NodeCommand& command) {
     const QString& word = command.word;
     const auto place = [this](const QString& text, bool sensitive) {
@@ -132,7 +156,7 @@ void PasteSequence::RunNodeCommand(const NodeCommand& command) {
     };
     // Ctrl+V into one of our own windows would paste a password there (a Preferences box, say).
     const auto pasteIntoPrevious = [&] {
-        keys(SelectAppAndPaste(false, false));
+        ReturnToPreviousWindow();
         if (!focusLeft()) {
             throw PasteStopped(PasteStopped::Why::FocusStayedBeforePaste);
         }
@@ -156,7 +180,7 @@ void PasteSequence::RunNodeCommand(const NodeCommand& command) {
     } else if (isWord(word, "PA_LOGON")) {
         const platform::AllTimersHeld hold;
         stepPause();
-        keys(SelectAppAndPaste(false, false));
+        ReturnToPreviousWindow();
         // Enter would press the default button of our own window (Preferences' OK, say).
         if (!focusLeft()) {
             throw PasteStopped(PasteStopped::Why::FocusStayed);

@@ -9,7 +9,8 @@
 
 namespace platform {
 class Clipboard;
-}
+class PreviousWindow;
+}  // namespace platform
 struct NodeCommand;
 
 // What a click on a node runs: opening an address, pasting into the previous window by the
@@ -32,12 +33,18 @@ public:
     };
 
     explicit PasteSequence(Host& host);
+    ~PasteSequence();
+    PasteSequence(const PasteSequence&) = delete;
+    PasteSequence& operator=(const PasteSequence&) = delete;
 
     // Each keystroke sequence makes a fresh keystroke object from it.
     void SetKeyStrokesFactory(KeyStrokesFactory factory) { keyStrokes_ = std::move(factory); }
     // Whether one of the program's own windows has the keyboard focus; by default whether the
     // application has a focus window.
     void SetOwnWindowFocused(std::function<bool()> probe) { ownWindowFocused_ = std::move(probe); }
+    // Where a synthetic Alt+Tab does not bring back the window the user came from (a Wayland
+    // compositor), the sequences raise that window through the desktop instead.
+    void SetPreviousWindow(std::unique_ptr<platform::PreviousWindow> previous);
 
     // Runs a node's command. A sequence that must not go on raises PasteStopped, for the user to
     // be told why; any other failure is raised as it is.
@@ -48,6 +55,9 @@ public:
                   const QString& psText, bool pbDoEvents);
 
 private:
+    // Alt+Tab, or the desktop's own way back to the previous window; raises PasteStopped when
+    // that window cannot be told, before anything is typed.
+    void ReturnToPreviousWindow();
     // Waits, answering other programs, until the target has fetched the clipboard's text since
     // its Ctrl+V; false after the time-out.
     bool WaitUntilFetched();
@@ -56,4 +66,5 @@ private:
     Host& host_;
     KeyStrokesFactory keyStrokes_;
     std::function<bool()> ownWindowFocused_;
+    std::unique_ptr<platform::PreviousWindow> previousWindow_;
 };

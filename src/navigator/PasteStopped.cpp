@@ -26,6 +26,15 @@ QString PasteStopped::Message() const {
             return QStringLiteral(
                 "The keyboard focus did not leave Arkelo's own windows in time, so nothing was "
                 "pasted.\r\n\r\nPlease click the window you want to paste into and try again.");
+        case Why::PreviousWindowUnknown:
+            return QStringLiteral(
+                "Arkelo does not know which window you came from, so nothing was pasted or "
+                "typed.\r\n\r\nPlease click the window you want to paste into, then the "
+                "Navigator, and try again.");
+        case Why::NoWayToPreviousWindow:
+            return QStringLiteral(
+                "This desktop tells Arkelo neither which window you came from nor how to bring it "
+                "back, so nothing was pasted or typed.");
     }
     return {};
 }

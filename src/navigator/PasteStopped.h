@@ -11,7 +11,9 @@ public:
         UserNameNotFetched,
         PasswordNotFetched,
         FocusStayed,
-        FocusStayedBeforePaste
+        FocusStayedBeforePaste,
+        PreviousWindowUnknown,
+        NoWayToPreviousWindow
     };
 
     explicit PasteStopped(Why why) : why_(why) {}
