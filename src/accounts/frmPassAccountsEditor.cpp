@@ -14,7 +14,7 @@
 #include "core/TovrinTraySession.h"
 #include "core/clsUtil.h"
 #include "platform/posix/SecureClear.h"
-#include "platform/x11/SystemClipboard.h"
+#include "platform/session/SessionBackEnds.h"
 
 namespace {
 
@@ -299,7 +299,7 @@ void frmPassAccounts::SendTextToClipBoard(const QString& psText, const QString& 
                                           bool pbSensitive) {
     loggedReport(ClassName(), "Private Sub SendTextToClipBoard", [&] {
         if (!clipboard_) {
-            clipboard_ = platform::SystemClipboard();
+            clipboard_ = platform::session::OpenSessionClipboard();
         }
         clipboard_->SetText(psText, pbSensitive);
         QString message = QStringLiteral("Text was sent to the Clipboard!") + kCrLf + psNote;

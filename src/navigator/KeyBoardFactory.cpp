@@ -6,7 +6,6 @@
 
 #include "navigator/clsKeyBoard.h"
 #include "platform/error/AppError.h"
-#include "platform/x11/XTestKeyboard.h"
 
 namespace {
 
@@ -24,26 +23,27 @@ public:
 private:
     [[noreturn]] static void fail() {
         throw AppError(ErrNum::InternalError, QStringLiteral("clsKeyBoard"),
-                       QStringLiteral("No X display with the XTest extension is available for "
+                       QStringLiteral("No keyboard of the desktop (an X display with the XTest "
+                                      "extension, or a Wayland way to type) is available for "
                                       "keystrokes"));
     }
 };
 
 }  // namespace
 
-KeyStrokesFactory makeKeyBoardFactory() {
-    auto keyboard = std::make_shared<std::shared_ptr<platform::XTestKeyboard>>();
-    return [keyboard]() -> std::unique_ptr<KeyStrokes> {
-        std::shared_ptr<platform::XTestKeyboard>& device = *keyboard;
+KeyStrokesFactory makeKeyBoardFactory(KeyboardOpener open) {
+    auto keyboard = std::make_shared<std::shared_ptr<platform::KeyboardDevice>>();
+    return [keyboard, open = std::move(open)]() -> std::unique_ptr<KeyStrokes> {
+        std::shared_ptr<platform::KeyboardDevice>& device = *keyboard;
         try {
             if (device) {
-                device->ReadKeyboardMap();
+                device->Refresh();
             }
         } catch (const AppError&) {
             device.reset();
         }
         if (!device) {
-            device = platform::XTestKeyboard::Open(QByteArray());
+            device = open();
         }
         if (!device) {
             return std::make_unique<clsKeyBoard>(std::make_shared<NoKeyboard>());

@@ -17,10 +17,12 @@
 #include "navigator/TovrinTrayIcon.h"
 #include "navigator/TovrinTrayWindow.h"
 #include "navigator/frmLogOn.h"
+#include "platform/PreviousWindow.h"
+#include "platform/session/SessionBackEnds.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Twips.h"
-#include "platform/x11/SystemClipboard.h"
+#include "platform/x11/KeyboardDevice.h"
 
 namespace {
 
@@ -41,6 +43,21 @@ void newSeed() {
 // Ends the start sequence where it stands; not an error.
 struct StartEnded {};
 
+// The desktop portal's consent to type belongs to the desktop account, not to one Arkelo user.
+platform::session::PortalConsent portalConsent() {
+    static const QString kSection = QStringLiteral("KEYBOARD");
+    static const QString kKey = QStringLiteral("PORTAL_RESTORE_TOKEN");
+    return {[] {
+                return goUtil ? goUtil->store().GetSetting(CurrentExeName(), kSection, kKey, {})
+                              : QString();
+            },
+            [](const QString& token) {
+                if (goUtil) {
+                    goUtil->store().SaveSetting(CurrentExeName(), kSection, kKey, token);
+                }
+            }};
+}
+
 }  // namespace
 
 frmTovrinTray::frmTovrinTray(std::function<void()> endProgram)
@@ -50,8 +67,11 @@ frmTovrinTray::frmTovrinTray(std::function<void()> endProgram)
       preferences_(std::make_unique<frmPreferences>()),
       passAccounts_(std::make_unique<frmPassAccounts>()),
       admin_(std::make_unique<frmAdmin>()) {
-    clipboard_.SetClipboard(platform::SystemClipboard());
-    paste_.SetKeyStrokesFactory(makeKeyBoardFactory());
+    clipboard_.SetClipboard(platform::session::OpenSessionClipboard());
+    paste_.SetKeyStrokesFactory(makeKeyBoardFactory(
+        [] { return platform::session::OpenSessionKeyboard(portalConsent()); }));
+    // Opened now: on a Wayland desktop it learns from the start which window had the focus last.
+    paste_.SetPreviousWindow(platform::session::OpenSessionPreviousWindow());
     // Sizable: its saved size comes back with its place.
     SetBorder(platform::BorderStyle::Sizable);
     if (goUtil) {

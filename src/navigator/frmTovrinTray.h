@@ -15,6 +15,7 @@
 #include "navigator/PasteSequence.h"
 #include "navigator/SensitiveClipboard.h"
 #include "navigator/TovrinTrayIcon.h"
+#include "platform/PreviousWindow.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Form.h"
 
@@ -114,6 +115,10 @@ public:
     // application has a focus window.
     void SetOwnWindowFocused(std::function<bool()> probe) {
         paste_.SetOwnWindowFocused(std::move(probe));
+    }
+    // The desktop's way back to the window the user came from, where Alt+Tab is none.
+    void SetPreviousWindow(std::unique_ptr<platform::PreviousWindow> previous) {
+        paste_.SetPreviousWindow(std::move(previous));
     }
     // Empties the clipboard of a password that the Navigator put there and that it still holds;
     // on lock and at the end of the program.

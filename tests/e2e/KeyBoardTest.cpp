@@ -46,7 +46,9 @@ protected:
     ArkeloHome home;
     std::unique_ptr<TopWindows> desktop;
     std::unique_ptr<ArkeloProcess> target;
-    KeyStrokesFactory factory = makeKeyBoardFactory();
+    KeyStrokesFactory factory = makeKeyBoardFactory([] {
+        return std::shared_ptr<platform::KeyboardDevice>(platform::XTestKeyboard::Open({}));
+    });
 };
 
 TEST_F(KeyBoardE2E, TheWindowReceivesExactlyTheTextTyped) {

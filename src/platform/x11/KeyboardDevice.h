@@ -53,6 +53,9 @@ public:
     // Bit 0x0001: the lock of the key is on; bit 0x8000: the key is held down.
     virtual qint16 GetKeyState(quint8 vk) = 0;
     virtual void SendKeyEvent(const KeyEvent& event) = 0;
+    // Called before each keystroke sequence: reads what the user may have changed since the last
+    // one (the keyboard map); raises when the keyboard can no longer be reached.
+    virtual void Refresh() {}
     // Returns once every event sent so far has reached the display.
     virtual void Flush() = 0;
     // A virtual key that types `character` until the borrowed keys are returned, made by giving

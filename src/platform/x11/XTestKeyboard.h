@@ -30,6 +30,7 @@ public:
 
     // Reads the keyboard map afresh, for a map that the user may have changed meanwhile.
     void ReadKeyboardMap();
+    void Refresh() override { ReadKeyboardMap(); }
 
     qint16 VkKeyScan(char32_t character) override;
     quint32 MapVirtualKey(quint32 code, quint32 mapType) override;

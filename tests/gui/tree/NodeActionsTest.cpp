@@ -18,6 +18,7 @@
 #include "accounts/frmPassAccounts.h"
 #include "accounts/frmPassAccountsWindow.h"
 #include "core/clsUtil.h"
+#include "platform/PreviousWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Timer.h"
 
@@ -90,6 +91,25 @@ public:
 private:
     Log log_;
     std::shared_ptr<Focus> focus_;
+};
+
+// A desktop that raises the previous window itself (a Wayland compositor), or cannot.
+class NotingPreviousWindow final : public platform::PreviousWindow {
+public:
+    NotingPreviousWindow(Log log, std::shared_ptr<Focus> focus, Outcome outcome)
+        : log_(std::move(log)), focus_(std::move(focus)), outcome_(outcome) {}
+    Outcome Activate() override {
+        *log_ << QStringLiteral("raise previous");
+        if (outcome_ == Outcome::Activated) {
+            focus_->onOurWindow = false;
+        }
+        return outcome_;
+    }
+
+private:
+    Log log_;
+    std::shared_ptr<Focus> focus_;
+    Outcome outcome_;
 };
 
 class NodeActions : public AccountTreeTest {
@@ -189,6 +209,70 @@ TEST_F(NodeActions, NothingIsPastedOrEnteredWhileTheFocusStaysOnOurWindow) {
         EXPECT_EQ(shown[0].icon, platform::MsgIcon::Exclamation);
         EXPECT_TRUE(shown[0].prompt.contains(QLatin1String(c.told)))
             << shown[0].prompt.toStdString();
+    }
+}
+
+TEST_F(NodeActions, WhereAltTabIsNoneTheDesktopRaisesThePreviousWindowInstead) {
+    focus->altTabMovesIt = false;
+    tray().SetPreviousWindow(std::make_unique<NotingPreviousWindow>(
+        log, focus, platform::PreviousWindow::Outcome::Activated));
+    const QString raise = QStringLiteral("raise previous");
+    const QStringList paste = {QStringLiteral("down 17"), QStringLiteral("key v"),
+                               QStringLiteral("up 17"), QStringLiteral("key 9")};
+    struct Case {
+        QString action;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("LOG ON 123"),
+         QStringList{QStringLiteral("plain user1"), raise} + paste +
+             QStringList{QStringLiteral("clear"), QStringLiteral("secret Pw!1secret")} + paste +
+             QStringList{QStringLiteral("key 13")}},
+        {QStringLiteral("2. Password"),
+         QStringList{QStringLiteral("clear"), QStringLiteral("secret Pw!1secret"), raise} + paste},
+        {QStringLiteral("3. LOG ON"), QStringList{raise, QStringLiteral("key 13")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action.toStdString());
+        log->clear();
+        run(c.action);
+        EXPECT_EQ(*log, c.expected);
+    }
+    EXPECT_EQ(stoppedBoxes(), 0);
+}
+
+TEST_F(NodeActions, NothingIsTypedWhenTheDesktopCannotTellThePreviousWindow) {
+    struct Case {
+        platform::PreviousWindow::Outcome outcome;
+        const char* told;
+    };
+    for (const Case& c :
+         {Case{platform::PreviousWindow::Outcome::NoneKnown,
+               "does not know which window you came from"},
+          Case{platform::PreviousWindow::Outcome::NoWay, "neither which window you came from"}}) {
+        tray().SetPreviousWindow(std::make_unique<NotingPreviousWindow>(log, focus, c.outcome));
+        for (const QString& action : {QStringLiteral("LOG ON 123"), QStringLiteral("3. LOG ON")}) {
+            SCOPED_TRACE(action.toStdString() + " " + c.told);
+            log->clear();
+            std::vector<platform::MessageBoxRequest> shown;
+            const platform::ScopedMessageBoxResponder responder(
+                [&](const platform::MessageBoxRequest& box) {
+                    shown.push_back(box);
+                    return platform::MsgAnswer::OK;
+                });
+            run(action);
+            EXPECT_TRUE(log->contains(QStringLiteral("raise previous")));
+            for (const QString& entry : *log) {
+                EXPECT_FALSE(entry.startsWith(QLatin1String("key")) ||
+                             entry.startsWith(QLatin1String("down")))
+                    << "typed into an unknown window: " << entry.toStdString();
+            }
+            EXPECT_FALSE(log->contains(QStringLiteral("secret Pw!1secret")));
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].title, QStringLiteral("Paste Stopped"));
+            EXPECT_TRUE(shown[0].prompt.contains(QLatin1String(c.told)))
+                << shown[0].prompt.toStdString();
+        }
     }
 }
 

@@ -1,0 +1,39 @@
+#include "platform/session/SessionBackEnds.h"
+
+#include <QByteArray>
+
+#include "platform/PreviousWindow.h"
+#include "platform/wayland/WaylandConnection.h"
+#include "platform/x11/SystemClipboard.h"
+#include "platform/x11/XTestKeyboard.h"
+#include "virtual-keyboard-unstable-v1-client.h"
+#include "wlr-data-control-unstable-v1-client.h"
+
+namespace platform::session {
+
+SessionOffers ProbeCompositor() {
+    SessionOffers offers;
+    const std::unique_ptr<wayland::WaylandConnection> connection =
+        wayland::WaylandConnection::Open();
+    if (!connection) {
+        return offers;
+    }
+    offers.wayland = true;
+    offers.virtualKeyboard = connection->Offers(zwp_virtual_keyboard_manager_v1_interface);
+    offers.dataControl = connection->Offers(zwlr_data_control_manager_v1_interface);
+    return offers;
+}
+
+std::unique_ptr<Clipboard> OpenSessionClipboard() {
+    return SystemClipboard();
+}
+
+std::shared_ptr<KeyboardDevice> OpenSessionKeyboard(const PortalConsent& /*consent*/) {
+    return XTestKeyboard::Open(QByteArray());
+}
+
+std::unique_ptr<PreviousWindow> OpenSessionPreviousWindow() {
+    return nullptr;
+}
+
+}  // namespace platform::session
