@@ -44,16 +44,23 @@ void newSeed() {
 struct StartEnded {};
 
 // The desktop portal's consent to type belongs to the desktop account, not to one Arkelo user.
-platform::session::PortalConsent portalConsent() {
+// Whoever holds its token types into the desktop unasked: it is kept enciphered.
+platform::RestoreTokenStore portalConsent() {
     static const QString kSection = QStringLiteral("KEYBOARD");
     static const QString kKey = QStringLiteral("PORTAL_RESTORE_TOKEN");
-    return {[] {
-                return goUtil ? goUtil->store().GetSetting(CurrentExeName(), kSection, kKey, {})
-                              : QString();
+    // A token that cannot be read or kept only means the desktop asks again.
+    return {[]() -> QString {
+                try {
+                    return modUtil::GetCryptSetting(CurrentExeName(), kSection, kKey);
+                } catch (const AppError&) {
+                    return {};
+                }
             },
             [](const QString& token) {
-                if (goUtil) {
-                    goUtil->store().SaveSetting(CurrentExeName(), kSection, kKey, token);
+                try {
+                    modUtil::SaveCryptSetting(CurrentExeName(), kSection, kKey, token);
+                } catch (const AppError&) {
+                    // Not remembered: asked again at the next start.
                 }
             }};
 }

@@ -1,8 +1,11 @@
 #include "platform/session/SessionBackEnds.h"
 
 #include <QByteArray>
+#include <QDBusConnection>
 
 #include "platform/PreviousWindow.h"
+#include "platform/portal/RemoteDesktopKeyboard.h"
+#include "platform/ui/Timer.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/x11/SystemClipboard.h"
 #include "platform/x11/XTestKeyboard.h"
@@ -28,7 +31,23 @@ std::unique_ptr<Clipboard> OpenSessionClipboard() {
     return SystemClipboard();
 }
 
-std::shared_ptr<KeyboardDevice> OpenSessionKeyboard(const PortalConsent& /*consent*/) {
+std::shared_ptr<KeyboardDevice> OpenSessionKeyboard(const RestoreTokenStore& consent) {
+    SessionOffers offers = ProbeCompositor();
+    // Asking the portal can start it, which takes a while: only where nothing else types.
+    offers.remoteDesktopPortal = offers.wayland && !offers.virtualKeyboard;
+    switch (ChooseDesktopInput(offers).keyboard) {
+        case KeyboardKind::VirtualKeyboard:
+            break;
+        case KeyboardKind::RemoteDesktopPortal:
+            if (std::shared_ptr<KeyboardDevice> portal = RemoteDesktopKeyboard::Open(
+                    QDBusConnection::sessionBus(), consent, &PauseWithoutTicksOrInput)) {
+                return portal;
+            }
+            break;
+        case KeyboardKind::XTest:
+            break;
+    }
+    // XTest still reaches the X11 (XWayland) windows.
     return XTestKeyboard::Open(QByteArray());
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
-
-#include <functional>
 #include <memory>
 
+#include "platform/portal/RestoreTokenStore.h"
 #include "platform/session/DesktopInput.h"
 
 namespace platform {
@@ -15,12 +13,6 @@ class PreviousWindow;
 
 namespace platform::session {
 
-// The restore token of the desktop portal's consent to type, kept by the caller between runs.
-struct PortalConsent {
-    std::function<QString()> load;
-    std::function<void(const QString&)> save;
-};
-
 // What the compositor of the session offers; nothing on an X11 session. The portal is not asked
 // here: starting it can take a while, so only the keyboard asks it, and only when it needs it.
 SessionOffers ProbeCompositor();
@@ -28,8 +20,9 @@ SessionOffers ProbeCompositor();
 // The clipboard that other programs of the session paste from.
 std::unique_ptr<Clipboard> OpenSessionClipboard();
 
-// The keyboard that reaches the windows of other programs; null when none can be reached.
-std::shared_ptr<KeyboardDevice> OpenSessionKeyboard(const PortalConsent& consent);
+// The keyboard that reaches the windows of other programs; null when none can be reached. On
+// GNOME and KDE the desktop may ask the user's consent first; `consent` keeps its token.
+std::shared_ptr<KeyboardDevice> OpenSessionKeyboard(const RestoreTokenStore& consent);
 
 // Where Alt+Tab does not bring back the window the user came from, the way to raise it; null
 // where it does.
