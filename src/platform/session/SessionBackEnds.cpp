@@ -6,6 +6,7 @@
 #include "platform/PreviousWindow.h"
 #include "platform/portal/RemoteDesktopKeyboard.h"
 #include "platform/ui/Timer.h"
+#include "platform/wayland/DataControlClipboard.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/x11/SystemClipboard.h"
 #include "platform/x11/XTestKeyboard.h"
@@ -28,6 +29,11 @@ SessionOffers ProbeCompositor() {
 }
 
 std::unique_ptr<Clipboard> OpenSessionClipboard() {
+    if (ChooseDesktopInput(ProbeCompositor()).clipboard == ClipboardKind::DataControl) {
+        if (std::unique_ptr<Clipboard> clipboard = wayland::DataControlClipboard::Open()) {
+            return clipboard;
+        }
+    }
     return SystemClipboard();
 }
 
