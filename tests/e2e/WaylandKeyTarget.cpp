@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QSocketNotifier>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 #include <unistd.h>
 
