@@ -7,6 +7,8 @@
 #include "platform/portal/RemoteDesktopKeyboard.h"
 #include "platform/ui/Timer.h"
 #include "platform/wayland/DataControlClipboard.h"
+#include "platform/wayland/PreviousWindowChoice.h"
+#include "platform/wayland/VirtualKeyboard.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/x11/SystemClipboard.h"
 #include "platform/x11/XTestKeyboard.h"
@@ -43,6 +45,9 @@ std::shared_ptr<KeyboardDevice> OpenSessionKeyboard(const RestoreTokenStore& con
     offers.remoteDesktopPortal = offers.wayland && !offers.virtualKeyboard;
     switch (ChooseDesktopInput(offers).keyboard) {
         case KeyboardKind::VirtualKeyboard:
+            if (std::shared_ptr<KeyboardDevice> keyboard = wayland::VirtualKeyboard::Open()) {
+                return keyboard;
+            }
             break;
         case KeyboardKind::RemoteDesktopPortal:
             if (std::shared_ptr<KeyboardDevice> portal = RemoteDesktopKeyboard::Open(
@@ -58,7 +63,10 @@ std::shared_ptr<KeyboardDevice> OpenSessionKeyboard(const RestoreTokenStore& con
 }
 
 std::unique_ptr<PreviousWindow> OpenSessionPreviousWindow() {
-    return nullptr;
+    if (ChooseDesktopInput(ProbeCompositor()).previousWindow != PreviousWindowKind::Compositor) {
+        return nullptr;
+    }
+    return wayland::OpenPreviousWindow();
 }
 
 }  // namespace platform::session
