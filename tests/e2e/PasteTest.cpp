@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QProcess>
 
 #include <algorithm>
 #include <memory>
@@ -14,6 +12,7 @@
 
 #include "ClientArea.h"
 #include "LoggedOnE2E.h"
+#include "PasteTargetProcess.h"
 #include "TreeRows.h"
 #include "accounts/AccountSectionWriter.h"
 #include "accounts/AccountText.h"
@@ -39,63 +38,6 @@ accounts::PassAcct bankAccount() {
             QString(),
             date,
             date};
-}
-
-// The target program, driven through its standard input and output.
-class Target {
-public:
-    explicit Target(int readDelayMs) {
-        process_.start(QStringLiteral(ARKELO_PASTE_TARGET),
-                       {kTarget, QString::number(readDelayMs)});
-    }
-    ~Target() {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(3000)) {
-            process_.kill();
-            process_.waitForFinished(3000);
-        }
-    }
-    Target(const Target&) = delete;
-    Target& operator=(const Target&) = delete;
-
-    // The next line it prints, empty after `timeoutMs`.
-    QByteArray line(int timeoutMs = 10000) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!process_.canReadLine()) {
-            const int left = timeoutMs - static_cast<int>(waited.elapsed());
-            if (left <= 0 || !process_.waitForReadyRead(left)) {
-                if (!process_.canReadLine()) {
-                    return {};
-                }
-            }
-        }
-        return process_.readLine().trimmed();
-    }
-    bool reset() {
-        process_.write("reset\n");
-        return line() == "reset";
-    }
-
-private:
-    QProcess process_;
-};
-
-struct Submitted {
-    QString first;
-    QString second;
-    qint64 atMs = 0;
-};
-
-std::optional<Submitted> parse(const QByteArray& line) {
-    const QList<QByteArray> parts = line.split(' ');
-    if (parts.size() != 4 || parts[0] != "return") {
-        return std::nullopt;
-    }
-    const auto text = [](const QByteArray& hex) {
-        return hex == "-" ? QString() : QString::fromUtf8(QByteArray::fromHex(hex));
-    };
-    return Submitted{text(parts[1]), text(parts[2]), parts[3].toLongLong()};
 }
 
 class PasteE2E : public LoggedOnE2E {
@@ -142,7 +84,7 @@ protected:
     }
 
     void startTarget(int readDelayMs) {
-        target = std::make_unique<Target>(readDelayMs);
+        target = std::make_unique<PasteTargetProcess>(kTarget, readDelayMs);
         ASSERT_EQ(target->line(), "ready");
         targetWindow = desktop->waitForWindow(kTarget, 20000);
         ASSERT_NE(targetWindow, 0);
@@ -159,7 +101,7 @@ protected:
     qint64 navigator = 0;
     qint64 targetWindow = 0;
     std::unique_ptr<TreeRows> rows;
-    std::unique_ptr<Target> target;
+    std::unique_ptr<PasteTargetProcess> target;
 };
 
 class LogOn123 : public PasteE2E, public ::testing::WithParamInterface<int> {};
@@ -171,7 +113,7 @@ TEST_P(LogOn123, TypesTheUserNameThePasswordAndEnterEveryTime) {
     constexpr int kRuns = 100;
     for (int run = 0; run < kRuns; ++run) {
         clickFromTarget(QStringLiteral("LOG ON 123"));
-        const std::optional<Submitted> got = parse(target->line(5000));
+        const std::optional<Submitted> got = ParseSubmitted(target->line(5000));
         if (got && got->first == kAccountUser && got->second == kAccountPassword) {
             ++right;
         } else {
@@ -199,7 +141,7 @@ TEST_F(PasteE2E, TheThreeStepsTypeOneAfterTheOther) {
     ASSERT_TRUE(desktop->activate(targetWindow));
     TrayProbe::Click(ClientOrigin(navigator) + rows->centre(QStringLiteral("3. LOG ON"), true),
                      kLeftButton);
-    const std::optional<Submitted> got = parse(target->line(5000));
+    const std::optional<Submitted> got = ParseSubmitted(target->line(5000));
     ASSERT_TRUE(got.has_value()) << "no Enter";
     EXPECT_EQ(got->first, kAccountUser);
     EXPECT_EQ(got->second, kAccountPassword);
@@ -211,7 +153,7 @@ TEST_F(PasteE2E, SpeedOfLogOn123FromTheClick) {
     std::vector<qint64> took;
     for (int run = 0; run < 20; ++run) {
         const qint64 clicked = clickFromTarget(QStringLiteral("LOG ON 123"));
-        const std::optional<Submitted> got = parse(target->line(5000));
+        const std::optional<Submitted> got = ParseSubmitted(target->line(5000));
         ASSERT_TRUE(got.has_value()) << "no Enter in run " << run;
         took.push_back(got->atMs - clicked);
     }

@@ -18,15 +18,20 @@ QString saveScreenshot(const QString& name) {
     QString fileName = name;
     fileName.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
     QString path = folder + QLatin1Char('/') + fileName + QStringLiteral(".png");
-    QProcess import;
-    import.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    import.start(QStringLiteral("import"),
-                 {QStringLiteral("-display"), qEnvironmentVariable("DISPLAY"),
-                  QStringLiteral("-window"), QStringLiteral("root"), path});
-    if (!import.waitForFinished(20000) || import.exitStatus() != QProcess::NormalExit ||
-        import.exitCode() != 0) {
-        import.kill();
-        import.waitForFinished(2000);
+    // Under a Wayland compositor the X root shows Xwayland's windows alone, not the screen.
+    QProcess shot;
+    shot.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
+        shot.start(QStringLiteral("grim"), {path});
+    } else {
+        shot.start(QStringLiteral("import"),
+                   {QStringLiteral("-display"), qEnvironmentVariable("DISPLAY"),
+                    QStringLiteral("-window"), QStringLiteral("root"), path});
+    }
+    if (!shot.waitForFinished(20000) || shot.exitStatus() != QProcess::NormalExit ||
+        shot.exitCode() != 0) {
+        shot.kill();
+        shot.waitForFinished(2000);
         return {};
     }
     return path;

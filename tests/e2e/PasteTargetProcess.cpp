@@ -1,0 +1,53 @@
+#include "PasteTargetProcess.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QProcessEnvironment>
+
+PasteTargetProcess::PasteTargetProcess(const QString& caption, int readDelayMs,
+                                       const QString& platform) {
+    if (!platform.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        process_.setProcessEnvironment(environment);
+    }
+    process_.start(QStringLiteral(ARKELO_PASTE_TARGET), {caption, QString::number(readDelayMs)});
+}
+
+PasteTargetProcess::~PasteTargetProcess() {
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(3000)) {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+}
+
+QByteArray PasteTargetProcess::line(int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!process_.canReadLine()) {
+        const int left = timeoutMs - static_cast<int>(waited.elapsed());
+        if (left <= 0 || !process_.waitForReadyRead(left)) {
+            if (!process_.canReadLine()) {
+                return {};
+            }
+        }
+    }
+    return process_.readLine().trimmed();
+}
+
+bool PasteTargetProcess::reset() {
+    process_.write("reset\n");
+    return line() == "reset";
+}
+
+std::optional<Submitted> ParseSubmitted(const QByteArray& line) {
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() != 4 || parts[0] != "return") {
+        return std::nullopt;
+    }
+    const auto text = [](const QByteArray& hex) {
+        return hex == "-" ? QString() : QString::fromUtf8(QByteArray::fromHex(hex));
+    };
+    return Submitted{text(parts[1]), text(parts[2]), parts[3].toLongLong()};
+}

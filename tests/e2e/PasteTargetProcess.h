@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// The paste tests' log-on window of another program (paste_target), driven through its standard
+// input and output.
+class PasteTargetProcess {
+public:
+    // `caption` its window's title; `readDelayMs` how late it reads the clipboard after a Ctrl+V;
+    // `platform` the Qt platform it runs on ("xcb", "wayland"), the caller's when empty.
+    PasteTargetProcess(const QString& caption, int readDelayMs, const QString& platform = {});
+    ~PasteTargetProcess();
+    PasteTargetProcess(const PasteTargetProcess&) = delete;
+    PasteTargetProcess& operator=(const PasteTargetProcess&) = delete;
+
+    // The next line it prints, empty after `timeoutMs`.
+    QByteArray line(int timeoutMs = 10000);
+    // Empties both edits and gives the first the focus.
+    bool reset();
+    qint64 pid() const { return process_.processId(); }
+
+private:
+    QProcess process_;
+};
+
+// What an Enter in the target submitted: both edits' texts and when (the monotonic clock in ms).
+struct Submitted {
+    QString first;
+    QString second;
+    qint64 atMs = 0;
+};
+
+// The target's "return" line; nothing for any other line.
+std::optional<Submitted> ParseSubmitted(const QByteArray& line);
