@@ -63,6 +63,12 @@ QString ArkeloHome::workDir() const {
 
 QProcessEnvironment ArkeloHome::environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The compositor's socket stays where the session's runtime folder has it.
+    const QString wayland = env.value(QStringLiteral("WAYLAND_DISPLAY"));
+    const QString runtime = env.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (!wayland.isEmpty() && !wayland.startsWith(QLatin1Char('/')) && !runtime.isEmpty()) {
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), runtime + QLatin1Char('/') + wayland);
+    }
     env.insert(QStringLiteral("ARKELO_STORE"), storePath());
     env.insert(QStringLiteral("ARKELO_MACHINE_STORE"), machineStorePath());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir());
