@@ -58,11 +58,11 @@ std::unique_ptr<WaylandConnection> WaylandConnection::Open() {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         return nullptr;
     }
-    wl_display* display = wl_display_connect(nullptr);
-    if (display == nullptr) {
+    wl_display* connected = wl_display_connect(nullptr);
+    if (connected == nullptr) {
         return nullptr;
     }
-    auto connection = std::make_unique<WaylandConnection>(display);
+    auto connection = std::make_unique<WaylandConnection>(connected);
     if (connection->broken() || connection->seat() == nullptr) {
         return nullptr;
     }
