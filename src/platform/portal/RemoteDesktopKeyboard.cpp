@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/error/AppError.h"
 #include "platform/x11/VirtualKeySyms.h"
 
 namespace platform {
@@ -108,6 +109,13 @@ void RemoteDesktopKeyboard::SendKeyEvent(const KeyEvent& event) {
 
 void RemoteDesktopKeyboard::Flush() {
     session_->Flush();
+}
+
+void RemoteDesktopKeyboard::Refresh() {
+    if (session_->Closed()) {
+        throw AppError(ErrNum::InternalError, QStringLiteral("RemoteDesktopKeyboard"),
+                       QStringLiteral("The desktop portal closed the remote desktop session"));
+    }
 }
 
 quint8 RemoteDesktopKeyboard::BorrowKey(char32_t character) {

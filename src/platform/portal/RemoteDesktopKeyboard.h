@@ -42,6 +42,8 @@ public:
     qint16 GetKeyState(quint8 vk) override;
     void SendKeyEvent(const KeyEvent& event) override;
     void Flush() override;
+    // A session the portal closed is not used again: the next sequence opens a new one.
+    void Refresh() override;
     quint8 BorrowKey(char32_t character) override;
     void ReturnBorrowedKeys() override;
 

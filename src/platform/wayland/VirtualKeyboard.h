@@ -40,6 +40,8 @@ public:
     qint16 GetKeyState(quint8 vk) override;
     void SendKeyEvent(const KeyEvent& event) override;
     void Flush() override;
+    // A lost compositor connection is not used again: the next sequence opens a new one.
+    void Refresh() override { requireConnection(); }
     quint8 BorrowKey(char32_t character) override;
     // The keys go back a while later, as on the X display: a program still working through the
     // keys typed must find the characters in the keymap when it comes to them.

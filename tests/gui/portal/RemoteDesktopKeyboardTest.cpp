@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PortalStandIn.h"
+#include "navigator/KeyBoardFactory.h"
 #include "navigator/clsKeyBoard.h"
 #include "platform/error/AppError.h"
 #include "platform/portal/RemoteDesktopKeyboard.h"
@@ -228,6 +229,27 @@ TEST_F(RemoteDesktopKeyboardTest, ASessionTheDesktopEndedRaisesAnErrorAtTheNextK
     EXPECT_TRUE(device->Closed());
     EXPECT_THROW(clsKeyBoard(device).PressKeyVK(kVkTab), AppError);
     EXPECT_TRUE(portal.keys().isEmpty());
+}
+
+TEST_F(RemoteDesktopKeyboardTest, TheSequenceAfterTheDesktopEndedTheSessionOpensANewOne) {
+    PortalStandIn portal(bus, {});
+    SavedToken saved;
+    int opened = 0;
+    const KeyStrokesFactory factory = makeKeyBoardFactory([&] {
+        ++opened;
+        return std::shared_ptr<platform::KeyboardDevice>(open(saved.store()));
+    });
+    factory()->PressKeyVK(kVkTab);
+    factory()->PressKeyVK(kVkTab);
+    EXPECT_EQ(opened, 1) << "a live session is kept between sequences";
+    portal.stopSessions();
+    platform::PauseWithoutTicksOrInput(100);
+    factory()->PressKeyVK(kVkEnter);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(portal.keys(),
+              keysOf({"0xff09 1", "0xff09 0", "0xff09 1", "0xff09 0", "0xff0d 1", "0xff0d 0"}));
+    EXPECT_EQ(portal.calls().count(QStringLiteral("Start asked")), 1)
+        << "the saved token spares the second consent";
 }
 
 }  // namespace
