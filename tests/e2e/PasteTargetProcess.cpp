@@ -1,8 +1,11 @@
 #include "PasteTargetProcess.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
 #include <QProcessEnvironment>
+
+#include "accounts/AccountTimes.h"
 
 PasteTargetProcess::PasteTargetProcess(const QString& caption, int readDelayMs,
                                        const QString& platform) {
@@ -50,4 +53,16 @@ std::optional<Submitted> ParseSubmitted(const QByteArray& line) {
         return hex == "-" ? QString() : QString::fromUtf8(QByteArray::fromHex(hex));
     };
     return Submitted{text(parts[1]), text(parts[2]), parts[3].toLongLong()};
+}
+
+accounts::PassAcct PasteAccount(const QString& userName, const QString& password) {
+    const QString date = accounts::AccountDateText(QDateTime::currentDateTime());
+    return {accounts::AccountKeyAt(QDateTime(QDate(2022, 5, 6), QTime(14, 30, 1))),
+            QStringLiteral("Bank"),
+            QStringLiteral("https://example.org/bank"),
+            userName,
+            password,
+            QString(),
+            date,
+            date};
 }

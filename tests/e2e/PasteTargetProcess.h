@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "accounts/PassAcct.h"
+
 // The paste tests' log-on window of another program (paste_target), driven through its standard
 // input and output.
 class PasteTargetProcess {
@@ -37,3 +39,7 @@ struct Submitted {
 
 // The target's "return" line; nothing for any other line.
 std::optional<Submitted> ParseSubmitted(const QByteArray& line);
+
+// The account the paste tests log on with: "Bank" at a fixed Key, with these user name and
+// password, created and changed today.
+accounts::PassAcct PasteAccount(const QString& userName, const QString& password);

@@ -4,7 +4,6 @@
 // window reads the clipboard late. Prints how long "LOG ON 123" takes from the click.
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 
 #include <algorithm>
 #include <memory>
@@ -16,7 +15,6 @@
 #include "TreeRows.h"
 #include "accounts/AccountSectionWriter.h"
 #include "accounts/AccountText.h"
-#include "accounts/AccountTimes.h"
 #include "core/ProgramInfo.h"
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
@@ -29,15 +27,7 @@ const QString kAccountUser = QStringLiteral("bank.user@example.org");
 const QString kAccountPassword = QStringLiteral("Pw|9xZ!q");
 
 accounts::PassAcct bankAccount() {
-    const QString date = accounts::AccountDateText(QDateTime::currentDateTime());
-    return {accounts::AccountKeyAt(QDateTime(QDate(2022, 5, 6), QTime(14, 30, 1))),
-            kAccount,
-            QStringLiteral("https://example.org/bank"),
-            kAccountUser,
-            kAccountPassword,
-            QString(),
-            date,
-            date};
+    return PasteAccount(kAccountUser, kAccountPassword);
 }
 
 class PasteE2E : public LoggedOnE2E {

@@ -4,7 +4,6 @@
 // long that takes from the click.
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +18,6 @@
 #include "SwayViews.h"
 #include "TreeRows.h"
 #include "accounts/AccountText.h"
-#include "accounts/AccountTimes.h"
 
 namespace {
 
@@ -31,15 +29,7 @@ const QString kAccountUser = QStringLiteral("bank.user@example.org");
 const QString kAccountPassword = QStringLiteral("P\u00e4\u00a7w\u00f6rd\u20ac|9");
 
 accounts::PassAcct bankAccount() {
-    const QString date = accounts::AccountDateText(QDateTime::currentDateTime());
-    return {accounts::AccountKeyAt(QDateTime(QDate(2022, 5, 6), QTime(14, 30, 1))),
-            kAccount,
-            QStringLiteral("https://example.org/bank"),
-            kAccountUser,
-            kAccountPassword,
-            QString(),
-            date,
-            date};
+    return PasteAccount(kAccountUser, kAccountPassword);
 }
 
 QString describe(const std::optional<Submitted>& got) {
