@@ -1,6 +1,6 @@
-// A new user's first session as a person sees it on the screen (run through
-// scripts/e2e/run-under-x): every window, box and drop-down list the program opens is painted
-// on the screen soon after it shows, and wears the program's icon and class, so that the
+// A new user's first session and the next start's log-on, as a person sees them on the screen (run
+// through scripts/e2e/run-under-x): every window, box and drop-down list the program opens is
+// painted on the screen soon after it shows, and wears the program's icon and class, so that the
 // desktop's task list can tell it as Arkelo's. The screen is captured, not the window itself:
 // a window that never painted shows black there.
 #include <gtest/gtest.h>
@@ -190,6 +190,12 @@ TEST_F(ScreensE2E, EveryWindowBoxAndListOfAFirstSessionIsPaintedAndWearsTheProgr
         ASSERT_TRUE(waitFor([&] { return !desktop->windows().IsVisible(box); }));
     }
 
+    shutDownThroughCommand(*program);
+
+    // The next start's log-on window.
+    program = std::make_unique<ArkeloProcess>(home);
+    ASSERT_TRUE(program->start()) << program->errorText().toStdString();
+    seeActive(QStringLiteral("Log On (Arkelo)"), QStringLiteral("log-on"));
     shutDownThroughCommand(*program);
 }
 
