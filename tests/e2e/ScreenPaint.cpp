@@ -104,7 +104,8 @@ QStringList IdentityProblems(qint64 window) {
     int format = 0;
     const QByteArray icon = property(display.get(), id, "_NET_WM_ICON", XA_CARDINAL, &format);
     // Width, height and at least one pixel.
-    if (format != 32 || icon.size() < static_cast<qsizetype>(3 * sizeof(long))) {
+    constexpr qsizetype kLeastIcon = 3 * static_cast<qsizetype>(sizeof(long));
+    if (format != 32 || icon.size() < kLeastIcon) {
         problems << QStringLiteral("no icon");
     }
     const QByteArray wmClass = property(display.get(), id, "WM_CLASS", XA_STRING);

@@ -38,7 +38,7 @@ public:
     [[nodiscard]] QPoint centre(const QWidget& control) const {
         return control.mapTo(&window_, control.rect().center());
     }
-    const Window& window() const { return window_; }
+    [[nodiscard]] const Window& window() const { return window_; }
 
 private:
     Window window_;
