@@ -54,7 +54,6 @@ frmPassAccountsWindow::frmPassAccountsWindow() {
     setFixedSize(platform::TwipsToPixelsX(9570), platform::TwipsToPixelsY(6795));
     setFont(platform::DesignFont(QStringLiteral("Arial"), 9.75));
     setWindowTitle(QStringLiteral("Password Accounts"));
-    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
     imglstLvwOptions.setObjectName(QStringLiteral("imglstLvwOptions"));
     for (const QStyle::StandardPixmap picture :

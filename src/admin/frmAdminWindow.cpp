@@ -45,7 +45,6 @@ frmAdminWindow::frmAdminWindow() {
     setFixedSize(platform::TwipsToPixelsX(9525), platform::TwipsToPixelsY(6000));
     setFont(platform::DesignFont(QStringLiteral("Arial"), 9.75));
     setWindowTitle(QStringLiteral("Administration Screen"));
-    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
 
     imglstLvwOptions.setObjectName(QStringLiteral("imglstLvwOptions"));
     for (const QStyle::StandardPixmap picture :

@@ -44,7 +44,6 @@ frmPreferencesWindow::frmPreferencesWindow() {
     setFixedSize(platform::TwipsToPixelsX(8160), platform::TwipsToPixelsY(7560));
     setFont(platform::DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
     setWindowTitle(QStringLiteral("Preferences"));
-    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
     framUser.setObjectName(QStringLiteral("framUser"));
     framUser.setTitle(QStringLiteral("User Settings"));

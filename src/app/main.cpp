@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/modStartMain.h"
+#include "navigator/TrayPictures.h"
 #include "platform/ui/MessageBoxWindow.h"
 #include "platform/x11/DisplayCheck.h"
 
@@ -14,6 +15,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QApplication app(argc, argv);
+    // Every window wears the padlock, and task lists find the desktop entry by its name.
+    QApplication::setWindowIcon(TrayPictures::ProgramIcon());
+    QApplication::setDesktopFileName(QStringLiteral(ARKELO_APP_ID));
     // The Navigator lives hidden; only the shutdown ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::ShowMessageBoxesInWindows();

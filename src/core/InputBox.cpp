@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
 
 #include <memory>
 #include <optional>
@@ -42,7 +41,6 @@ public:
         setFixedSize(platform::TwipsToPixelsX(6375), platform::TwipsToPixelsY(1935));
         setFont(arial(9.75));
         setWindowTitle(QStringLiteral("Input Box"));
-        setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
 
         framPrompt.setObjectName(QStringLiteral("framPrompt"));
         framPrompt.setGeometry(platform::TwipsRect(120, 0, 6135, 855));

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 
 #include "core/LoggedReport.h"
 #include "core/clsUtil.h"
@@ -47,7 +46,6 @@ public:
                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
         setFixedSize(platform::TwipsToPixelsX(6255), platform::TwipsToPixelsY(2775));
         setFont(platform::DesignFont(QStringLiteral("Arial"), 9.75));
-        setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
 
         framPicMess.setObjectName(QStringLiteral("framPicMess"));
         framPicMess.setGeometry(platform::TwipsRect(120, 120, 6015, 1815));

@@ -1,6 +1,9 @@
 #include "navigator/NavigatorDocking.h"
 
+#include <QRect>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "core/LoggedReport.h"
 #include "core/MsgChannel.h"
@@ -146,15 +149,21 @@ void NavigatorDocking::PosTovrinTray(bool pbFlagMaxHeight) {
         } else if (edge == QStringLiteral("LEFT")) {
             navigator_.SetLeft(0);
         }
-        const int taskbar = goUtil->utGetTaskbarHeight();
+        // Panels may stand at any edge: the Navigator keeps to the rows they leave free, so its
+        // title bar never lies under a top panel.
+        const QRect work = platform::WorkAreaTwips();
+        const int workTop = work.isValid() ? work.top() : 0;
+        const int workBottom = work.isValid() ? work.top() + work.height()
+                                              : screenHeight - goUtil->utGetTaskbarHeight();
         if (navigator_.Top() < screenHeight / 2) {
-            navigator_.SetTop(0);
+            navigator_.SetTop(workTop);
             if (pbFlagMaxHeight) {
-                navigator_.SetHeight(screenHeight - taskbar);
+                navigator_.SetHeight(workBottom - workTop);
             }
         } else {
-            navigator_.SetTop(screenHeight / 2);
-            navigator_.SetHeight(screenHeight / 2 - taskbar);
+            const int top = std::max(screenHeight / 2, workTop);
+            navigator_.SetTop(top);
+            navigator_.SetHeight(workBottom - top);
         }
     });
 }

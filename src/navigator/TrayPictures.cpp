@@ -76,6 +76,20 @@ void DrawFrame(QPainter& painter, int frame) {
     painter.drawEllipse(spark, 3.5, 3.5);
 }
 
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128}) {
+        QPixmap picture(size, size);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.scale(static_cast<qreal>(size) / kUnits, static_cast<qreal>(size) / kUnits);
+        DrawFrame(painter, 1);
+        painter.end();
+        icon.addPixmap(picture);
+    }
+    return icon;
+}
+
 QPixmap ClipboardWarning() {
     QPixmap picture = blank();
     QPainter painter(&picture);

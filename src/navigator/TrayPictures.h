@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 
@@ -17,6 +18,9 @@ QPixmap Frame(int frame);
 // Draws that frame with `painter`, in a square of kUnits units from its origin; the program's
 // icon files are drawn from frame 1 at every size.
 void DrawFrame(QPainter& painter, int frame);
+// The program's icon for its windows and the task list: frame 1 drawn sharp at the sizes that
+// window managers and task lists ask for.
+QIcon ProgramIcon();
 QPixmap ClipboardWarning();
 QPixmap PasswordGenerator();
 

@@ -31,7 +31,6 @@ frmLogOn::LogOnWindow::LogOnWindow() {
     setFixedSize(platform::TwipsToPixelsX(5310), platform::TwipsToPixelsY(1935));
     setFont(arial(false));
     setWindowTitle(QStringLiteral("Log On (Arkelo)"));
-    setWindowIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
 
     const QString boxTip = QStringLiteral(
         "Both User Name and Password are CaSe SeNsItIvE and may not be blank or have any "

@@ -108,7 +108,7 @@ qint64 LoggedOnE2E::waitForDocked(const QRect& expected) {
 QRect LoggedOnE2E::dockedTop(bool left, int width) {
     const QRect work = TrayProbe::WorkArea();
     const QRect screen = TrayProbe::Screen();
-    return {left ? 0 : screen.width() - width, 0, width, work.bottom() + 1};
+    return {left ? 0 : screen.width() - width, work.top(), width, work.height()};
 }
 
 void LoggedOnE2E::exitThroughTheMenu(const TrayProbe::DockedIcon& icon) {

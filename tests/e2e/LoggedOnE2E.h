@@ -40,8 +40,8 @@ protected:
     static int settledWidth(qint64 window);
     // The Navigator, once it shows docked where `expected` says.
     qint64 waitForDocked(const QRect& expected);
-    // Where the Navigator of `width` docks at the top of the screen: full height above the
-    // taskbar, against the left or the right edge.
+    // Where the Navigator of `width` docks in the upper half: the work area's full height
+    // between the panels, against the left or the right edge of the screen.
     static QRect dockedTop(bool left, int width);
     void exitThroughTheMenu(const TrayProbe::DockedIcon& icon);
     // Asks the program started next to write what its tree shows on every load.

@@ -7,6 +7,7 @@
 
 #include "LoggedOnE2E.h"
 #include "Screenshot.h"
+#include "StrutPanel.h"
 #include "TopWindow.h"
 #include "TrayProbe.h"
 
@@ -78,7 +79,7 @@ TEST_F(TrayE2E, TheHeartbeatKeepsTheShownNavigatorAtItsEdgeAndInItsHalf) {
     })) << "the window manager did not size it";
     // The size asked for is the inner one: the frame comes on top of it.
     const int left = screen.width() - shortened.width();
-    waitForDocked({left, 0, shortened.width(), shortened.height()});
+    waitForDocked({left, TrayProbe::WorkArea().top(), shortened.width(), shortened.height()});
 
     // Dragged into the lower half: docked there at half height above the taskbar.
     const QRect work = TrayProbe::WorkArea();
@@ -86,6 +87,24 @@ TEST_F(TrayE2E, TheHeartbeatKeepsTheShownNavigatorAtItsEdgeAndInItsHalf) {
     const int half = screen.height() / 2;
     waitForDocked({left, half, shortened.width(), work.bottom() + 1 - half});
     EXPECT_FALSE(saveScreenshot(QStringLiteral("navigator-docked-lower-half")).isEmpty());
+    exitThroughTheMenu(icon);
+}
+
+TEST_F(TrayE2E, UnderATopPanelTheNavigatorDocksBelowItWithItsTitleBarFree) {
+    constexpr int kPanelHeight = 27;
+    const StrutPanel panel(kPanelHeight);
+    ASSERT_TRUE(panel.shown());
+    ASSERT_TRUE(waitFor([] { return TrayProbe::WorkArea().top() == kPanelHeight; }))
+        << "the window manager left no room for the panel";
+    const TrayProbe::DockedIcon icon = startLoggedOn();
+    home.sendCommand(QStringLiteral("SHOW"));
+    const qint64 navigator = desktop->waitForWindow(kNavigator, 20000);
+    ASSERT_NE(navigator, 0);
+    const int width = settledWidth(navigator);
+    const qint64 docked = waitForDocked(dockedTop(false, width));
+    EXPECT_GE(TrayProbe::FramedRect(docked).top(), kPanelHeight)
+        << "its title bar lies under the panel";
+    EXPECT_FALSE(saveScreenshot(QStringLiteral("navigator-docked-below-top-panel")).isEmpty());
     exitThroughTheMenu(icon);
 }
 

@@ -218,8 +218,11 @@ TEST_F(InputBoxTest, PlacedWhereAskedOrCentredWhenBothAreZero) {
     }
 }
 
-TEST_F(InputBoxTest, IconComesFromAButtonOrAWindowOnly) {
+TEST_F(InputBoxTest, IconComesFromAButtonOrAWindowOnlyAndIsElseTheProgramsOwn) {
     const QIcon lent = filledIcon(Qt::red);
+    const QIcon program = filledIcon(Qt::blue);
+    const QIcon before = QApplication::windowIcon();
+    QApplication::setWindowIcon(program);
     QPushButton findButton;
     findButton.setIcon(lent);
     QWidget window;
@@ -239,12 +242,13 @@ TEST_F(InputBoxTest, IconComesFromAButtonOrAWindowOnly) {
         ask(
             QString(),
             [&](QWidget& box) {
-                EXPECT_EQ(box.windowIcon().cacheKey() == lent.cacheKey(), c.takesIt);
-                EXPECT_FALSE(box.windowIcon().isNull());
+                EXPECT_EQ(box.windowIcon().cacheKey(),
+                          c.takesIt ? lent.cacheKey() : program.cacheKey());
                 clickOk(box);
             },
             QString(), 0, 0, c.source);
     }
+    QApplication::setWindowIcon(before);
 }
 
 TEST_F(InputBoxTest, EveryQuestionGetsAFreshBoxThatIsFreedAfterwards) {
