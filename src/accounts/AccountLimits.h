@@ -35,8 +35,8 @@ struct StoreRefusal {
 };
 
 // Why `value`, as the `field` of the account whose Key is `key`, would not read back as it was
-// given; nothing when it would (a no-break space, which is specified to read back as a blank,
-// and blank notes, read back as one blank, count as reading back).
+// given; nothing when it would (a no-break space, which the stored form always writes as a
+// blank, and blank notes, read back as one blank, count as reading back).
 std::optional<StoreRefusal> cannotStore(AccountField field, const QString& value,
                                         const QString& key);
 

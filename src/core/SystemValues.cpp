@@ -7,8 +7,8 @@ namespace {
 
 // The size of the version structure the log has always reported.
 constexpr int kVersionInfoSize = 148;
-// Linux is given its own platform number, one past the 0 to 3 of the original platform family,
-// so that a log is never read as coming from one of those systems.
+// Linux is given its own platform number, one past the 0 to 3 that Windows' systems report
+// there, so that a log is never read as coming from one of them.
 constexpr int kLinuxPlatformId = 4;
 
 }  // namespace

@@ -41,7 +41,7 @@ public:
     clsUtil(const clsUtil&) = delete;
     clsUtil& operator=(const clsUtil&) = delete;
 
-    // What the program runs on (not members of the original interface).
+    // What the utility runs on, for the code that needs it directly.
     platform::SettingsStore& store() const { return store_; }
     // What the key finder remembers of enciphered sections' names.
     CryptKeyMemo& cryptKeyMemo() const { return *cryptKeyMemo_; }

@@ -9,9 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "ClientArea.h"
 #include "LoggedOnE2E.h"
 #include "Screenshot.h"
 #include "SeededUser.h"
+#include "TreeRows.h"
+#include "WindowArea.h"
 #include "accounts/AccountText.h"
 #include "accounts/AccountTimes.h"
 
@@ -86,9 +89,16 @@ TEST_F(AccountTreeE2E, TheStoredAccountsShowInTheTreeAfterTheLogOn) {
         << treeListing().toStdString();
 
     home.sendCommand(QStringLiteral("SHOW"));
-    ASSERT_NE(desktop->waitForWindow(kNavigator, 20000), 0);
-    // Let the window manager frame it and the tree paint.
-    waitFor([] { return false; }, 1000);
+    const qint64 navigator = desktop->waitForWindow(kNavigator, 20000);
+    ASSERT_NE(navigator, 0);
+    // Framed by the window manager, and the tree painted down to its last account.
+    settledWidth(navigator);
+    // Alone in a tree laid out alike, an account takes the row of the Navigator's first; the
+    // last of the three, "Plain", shows two rows below it.
+    const QRect first = TreeRows(home.app(), plain, ClientSize(navigator)).row(plain.Name, false);
+    const QRect last = first.translated(0, 2 * first.height());
+    EXPECT_TRUE(waitFor([&] { return AreaShowsSomething(navigator, last); }))
+        << "the tree's last account did not paint";
     EXPECT_FALSE(saveScreenshot(QStringLiteral("e2e_account_tree")).isEmpty());
 
     shutDownThroughCommand(*program);

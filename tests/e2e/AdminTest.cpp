@@ -88,7 +88,8 @@ protected:
         }
         ASSERT_TRUE(activate(kNavigator)) << "the Navigator did not show";
         ASSERT_TRUE(keyboard->alt(QLatin1Char('f')));
-        (void)waitFor([] { return false; }, 300);  // the menu opens
+        ASSERT_TRUE(waitFor([this] { return TrayProbe::PopupMenuOf(program->pid()) != 0; }))
+            << "the \"&File\" menu did not open";
         ASSERT_TRUE(keyboard->type(QStringLiteral("a")));
         ASSERT_NE(desktop->waitForWindow(kScreen, 20000), 0) << "no Administration Screen";
         ASSERT_TRUE(waitFor(nothingPending)) << "the Navigator never read its command";

@@ -3,7 +3,8 @@
 // edits (the first with the focus); a late paste goes into the edit that had the focus at its
 // Ctrl+V. Return prints "return <first> <second> <ms>": the texts as hexadecimal UTF-8 ("-" when
 // empty) and the monotonic clock in milliseconds. It prints "ready" once shown; the line "reset"
-// on its input empties both edits, focuses the first and answers "reset"; it ends when its input
+// on its input empties both edits, focuses the first and answers "reset"; the line "texts"
+// answers "texts <first> <second> <focus>", the focus "1", "2" or "-"; it ends when its input
 // ends.
 #include <QApplication>
 #include <QClipboard>
@@ -119,6 +120,9 @@ int main(int argc, char** argv) {
                 second.clear();
                 first.setFocus();
                 answer("reset");
+            } else if (line == "texts") {
+                const QByteArray focus = first.hasFocus() ? "1" : second.hasFocus() ? "2" : "-";
+                answer("texts " + hex(first) + ' ' + hex(second) + ' ' + focus);
             }
         }
     });

@@ -44,15 +44,29 @@ bool PasteTargetProcess::reset() {
     return line() == "reset";
 }
 
+namespace {
+
+QString fromHex(const QByteArray& hex) {
+    return hex == "-" ? QString() : QString::fromUtf8(QByteArray::fromHex(hex));
+}
+
+}  // namespace
+
+std::optional<PasteTargetProcess::Texts> PasteTargetProcess::texts() {
+    process_.write("texts\n");
+    const QList<QByteArray> parts = line().split(' ');
+    if (parts.size() != 4 || parts[0] != "texts") {
+        return std::nullopt;
+    }
+    return Texts{fromHex(parts[1]), fromHex(parts[2]), parts[3].toInt()};
+}
+
 std::optional<Submitted> ParseSubmitted(const QByteArray& line) {
     const QList<QByteArray> parts = line.split(' ');
     if (parts.size() != 4 || parts[0] != "return") {
         return std::nullopt;
     }
-    const auto text = [](const QByteArray& hex) {
-        return hex == "-" ? QString() : QString::fromUtf8(QByteArray::fromHex(hex));
-    };
-    return Submitted{text(parts[1]), text(parts[2]), parts[3].toLongLong()};
+    return Submitted{fromHex(parts[1]), fromHex(parts[2]), parts[3].toLongLong()};
 }
 
 accounts::PassAcct PasteAccount(const QString& userName, const QString& password) {

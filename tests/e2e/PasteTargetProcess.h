@@ -24,6 +24,14 @@ public:
     QByteArray line(int timeoutMs = 10000);
     // Empties both edits and gives the first the focus.
     bool reset();
+    // What both edits hold and which has the focus (1, 2; 0 for neither); nothing when it
+    // did not answer.
+    struct Texts {
+        QString first;
+        QString second;
+        int focus = 0;
+    };
+    std::optional<Texts> texts();
     qint64 pid() const { return process_.processId(); }
 
 private:

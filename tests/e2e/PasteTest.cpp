@@ -4,7 +4,6 @@
 // window reads the clipboard late. Prints how long "LOG ON 123" takes from the click.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "LoggedOnE2E.h"
 #include "PasteTargetProcess.h"
 #include "TreeRows.h"
+#include "WindowArea.h"
 #include "accounts/AccountSectionWriter.h"
 #include "accounts/AccountText.h"
 #include "core/ProgramInfo.h"
@@ -51,7 +51,23 @@ protected:
         const QPoint account = rows->centre(kAccount, false);
         ASSERT_FALSE(account.isNull());
         TrayProbe::Click(ClientOrigin(navigator) + account, kLeftButton, 2);
-        waitFor([] { return false; }, 500);
+        ASSERT_TRUE(waitFor([this] {
+            return AreaShowsSomething(navigator, rows->row(QStringLiteral("LOG ON 123")));
+        })) << "the account's actions did not show";
+    }
+
+    // Waits until the target holds `first` and `second` with the focus in edit `focus`: the
+    // step's keystrokes have all arrived, and a click elsewhere takes none of them away.
+    void waitForTexts(const QString& first, const QString& second, int focus) {
+        std::optional<PasteTargetProcess::Texts> texts;
+        EXPECT_TRUE(waitFor([&] {
+            texts = target->texts();
+            return texts && texts->first == first && texts->second == second &&
+                   texts->focus == focus;
+        })) << (texts ? (texts->first + QStringLiteral(" / ") + texts->second +
+                         QStringLiteral(", focus ") + QString::number(texts->focus))
+                            .toStdString()
+                      : std::string("no answer"));
     }
 
     void TearDown() override {
@@ -122,12 +138,13 @@ TEST_F(PasteE2E, TheThreeStepsTypeOneAfterTheOther) {
     startTarget(0);
     ASSERT_FALSE(HasFatalFailure());
     clickFromTarget(QStringLiteral("1. User Name"));
-    waitFor([] { return false; }, 800);
-    ASSERT_TRUE(desktop->activate(targetWindow));
     // The user name went in and the focus moved on to the second edit.
+    waitForTexts(kAccountUser, QString(), 2);
+    ASSERT_TRUE(desktop->activate(targetWindow));
     TrayProbe::Click(ClientOrigin(navigator) + rows->centre(QStringLiteral("2. Password"), true),
                      kLeftButton);
-    waitFor([] { return false; }, 800);
+    // The password went into the second edit, and Tab led back to the first.
+    waitForTexts(kAccountUser, kAccountPassword, 1);
     ASSERT_TRUE(desktop->activate(targetWindow));
     TrayProbe::Click(ClientOrigin(navigator) + rows->centre(QStringLiteral("3. LOG ON"), true),
                      kLeftButton);

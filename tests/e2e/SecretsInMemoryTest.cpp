@@ -4,9 +4,11 @@
 // how many were found and which.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMultiHash>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -15,13 +17,16 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "ClientArea.h"
 #include "LoggedOnE2E.h"
+#include "PasteTargetProcess.h"
 #include "SeededUser.h"
 #include "TreeRows.h"
+#include "WindowArea.h"
 #include "accounts/AccountText.h"
 #include "accounts/AccountTimes.h"
 #include "core/ProgramInfo.h"
@@ -116,16 +121,12 @@ protected:
     }
 
     void TearDown() override {
-        if (target_) {
-            target_->kill();
-            target_->waitForFinished(3000);
-            target_.reset();
-        }
+        target_.reset();
         LoggedOnE2E::TearDown();
     }
 
     std::vector<accounts::PassAcct> accounts_;
-    std::unique_ptr<QProcess> target_;
+    std::unique_ptr<PasteTargetProcess> target_;
 };
 
 TEST_F(SecretsInMemoryE2E, NoPasswordIsLeftInThePlainAfterTheIdleLock) {
@@ -140,9 +141,8 @@ TEST_F(SecretsInMemoryE2E, NoPasswordIsLeftInThePlainAfterTheIdleLock) {
     ASSERT_TRUE(desktop->waitForNoWindow(kScreen, 20000)) << "Cancel did not close the screen";
 
     // The first account's password pasted into another program.
-    target_ = std::make_unique<QProcess>();
-    target_->start(QStringLiteral(ARKELO_PASTE_TARGET), {kTarget, QStringLiteral("0")});
-    ASSERT_TRUE(target_->waitForStarted());
+    target_ = std::make_unique<PasteTargetProcess>(kTarget, 0);
+    ASSERT_EQ(target_->line(), "ready");
     const qint64 targetWindow = desktop->waitForWindow(kTarget, 20000);
     ASSERT_NE(targetWindow, 0);
     home.sendCommand(QStringLiteral("SHOW"));
@@ -153,17 +153,28 @@ TEST_F(SecretsInMemoryE2E, NoPasswordIsLeftInThePlainAfterTheIdleLock) {
     const QPoint account = rows.centre(accounts_.front().Name);
     ASSERT_FALSE(account.isNull());
     TrayProbe::Click(ClientOrigin(navigator) + account, kLeftButton, 2);
-    waitFor([] { return false; }, 500);
+    const QRect passwordRow = rows.row(QStringLiteral("2. Password"));
+    ASSERT_FALSE(passwordRow.isNull());
+    ASSERT_TRUE(waitFor([&] { return AreaShowsSomething(navigator, passwordRow); }))
+        << "the account's actions did not show";
     ASSERT_TRUE(desktop->activate(targetWindow));
-    const QPoint password = rows.centre(QStringLiteral("2. Password"));
-    ASSERT_FALSE(password.isNull());
-    ClickAt(ClientOrigin(navigator) + password);
+    ClickAt(ClientOrigin(navigator) + passwordRow.center());
     // Fetched by the target, then cleared from the clipboard.
-    waitFor([] { return false; }, 3000);
+    const QString& pasted = accounts_.front().Password;
+    ASSERT_TRUE(waitFor([&] {
+        const std::optional<PasteTargetProcess::Texts> texts = target_->texts();
+        return texts && texts->first == pasted;
+    })) << "the password did not reach the other program";
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->text() != pasted; }))
+        << "the password stayed on the clipboard";
 
     // Nothing more is done until the idle lock hides the Navigator.
     ASSERT_TRUE(desktop->waitForNoWindow(kNavigator, 400000)) << "the idle lock did not come";
-    waitFor([] { return false; }, 1000);
+    // What the lock left to the event loop has run once a later tick of the heartbeat has read
+    // a word, one the program does not act on.
+    home.sendCommand(QStringLiteral("NOTHING"));
+    ASSERT_TRUE(waitFor([this] { return home.pendingCommand().isEmpty(); }))
+        << "the program did not read its command channel after the lock";
 
     QTemporaryDir dumps;
     ASSERT_TRUE(dumps.isValid());

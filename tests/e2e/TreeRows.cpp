@@ -17,6 +17,10 @@ TreeRows::TreeRows(const QString& root, const accounts::PassAcct& account, QSize
 }
 
 QPoint TreeRows::centre(const QString& text, bool expanded) {
+    return row(text, expanded).center();
+}
+
+QRect TreeRows::row(const QString& text, bool expanded) {
     auto* view = window_.CommandTree.findChild<QTreeView*>();
     const QAbstractItemModel* model = view->model();
     const QModelIndex root = model->index(0, 0);
@@ -42,5 +46,6 @@ QPoint TreeRows::centre(const QString& text, bool expanded) {
     if (!found.isValid()) {
         return {};
     }
-    return view->viewport()->mapTo(&window_, view->visualRect(found).center());
+    const QRect shown = view->visualRect(found);
+    return {view->viewport()->mapTo(&window_, shown.topLeft()), shown.size()};
 }

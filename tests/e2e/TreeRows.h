@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -16,6 +17,9 @@ public:
     // The centre, in the window, of the account's node or of its action `text`; the account is
     // expanded first when `expanded`, collapsed otherwise. A null point when no row shows it.
     QPoint centre(const QString& text, bool expanded = true);
+    // The whole row of the account's node or of its action `text`, in the window; null when
+    // no row shows it.
+    QRect row(const QString& text, bool expanded = true);
 
 private:
     QString name_;

@@ -4,7 +4,6 @@
 // long that takes from the click.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "SeededUser.h"
 #include "SwayViews.h"
 #include "TreeRows.h"
+#include "WindowArea.h"
 #include "accounts/AccountText.h"
 
 namespace {
@@ -72,7 +72,9 @@ protected:
         ASSERT_FALSE(row.isNull());
         ASSERT_TRUE(SwayViews::Focus(navigatorView));
         TrayProbe::Click(ClientOrigin(navigator) + row, kLeftButton, 2);
-        waitFor([] { return false; }, 500);
+        ASSERT_TRUE(waitFor([this] {
+            return AreaShowsSomething(navigator, rows->row(QStringLiteral("LOG ON 123")));
+        })) << "the account's actions did not show";
     }
 
     void TearDown() override {

@@ -20,7 +20,7 @@ struct ShellTarget {
 
 // What `target` names: an existing file or folder (relative to `workingDir` when relative),
 // a "file:" address of one, or an address with a scheme. "www." and "ftp." names without a
-// scheme are addresses too, as the desktop shell of the original platform took them.
+// scheme are addresses too (http and ftp): accounts often hold a site's address that way.
 ShellTarget resolveShellTarget(const QString& target, const QString& workingDir);
 
 }  // namespace platform

@@ -21,7 +21,7 @@ struct WordCase {
     std::function<void(frmTovrinTray&)> before;
     // Holds once the word has acted.
     std::function<bool(frmTovrinTray&)> acted;
-    // Holds for the whole time the test watches after the word was consumed.
+    // Holds on every tick the test watches after the word was consumed.
     std::function<bool(frmTovrinTray&)> stays;
 };
 
@@ -66,8 +66,10 @@ TEST_P(ChannelWord, ActsOnTheTickThatReadsIt) {
     const bool consumed = waitUntil(
         [&] { return !goUtil || channel().isEmpty() || channel() == QStringLiteral("SET_FOCUS"); });
     EXPECT_TRUE(consumed);
-    for (int look = 0; look < 6 && goUtil; ++look) {
-        QTest::qWait(200);
+    // What a word sets off on the ticks after it (a screen brought forward, the edge followed)
+    // comes on the next ones.
+    for (int look = 0; look < 3 && goUtil; ++look) {
+        ASSERT_TRUE(waitForTick()) << "look " << look;
         EXPECT_TRUE(c.stays(tray())) << "look " << look;
     }
 }

@@ -156,7 +156,7 @@ TEST_F(LogOnWindow, OkWithABoxEmptyOnlyMovesTheFocus) {
             passBox(w).setText(QString::fromLatin1(c.pass));
             passBox(w).setFocus();
             click(w, "cmdOK");
-            QTest::qWait(30);
+            QCoreApplication::processEvents();  // what the click or key posted
             stayed = logOn->IsShownModally() && w.isVisible();
             EXPECT_TRUE(userBox(w).hasFocus());
             EXPECT_EQ(passBox(w).text(), QString::fromLatin1(c.pass));
@@ -201,7 +201,7 @@ TEST_F(LogOnWindow, EscapeDoesNothing) {
     ASSERT_TRUE(showAndAct([&](QWidget& w) {
         userBox(w).setText(QStringLiteral("ann"));
         QTest::keyClick(&userBox(w), Qt::Key_Escape);
-        QTest::qWait(30);
+        QCoreApplication::processEvents();  // what the click or key posted
         stayed = w.isVisible() && userBox(w).text() == QStringLiteral("ann");
         w.close();
     }));
@@ -310,7 +310,7 @@ TEST_F(LogOnWindow, AddNewUserRefusesAnExistingNameInAnyCase) {
             userBox(w).setText(QString::fromLatin1(typed));
             passBox(w).setFocus();
             click(w, "cmdAddNewUser");
-            QTest::qWait(30);
+            QCoreApplication::processEvents();  // what the click or key posted
             stayed = logOn->IsShownModally() && w.isVisible();
             EXPECT_TRUE(userBox(w).hasFocus());
             w.close();
@@ -333,7 +333,7 @@ TEST_F(LogOnWindow, AddNewUserWithoutANameOnlyMovesTheFocus) {
         passBox(w).setText(QStringLiteral("pw1"));
         passBox(w).setFocus();
         click(w, "cmdAddNewUser");
-        QTest::qWait(30);
+        QCoreApplication::processEvents();  // what the click or key posted
         stayed = logOn->IsShownModally() && w.isVisible();
         EXPECT_TRUE(userBox(w).hasFocus());
         w.close();

@@ -41,10 +41,10 @@ protected:
         EXPECT_TRUE(tray().Preferences().Visible());
         return tray().Preferences();
     }
-    // A repaint of the Navigator, and what it sets off once it is done.
+    // A repaint of the Navigator, and what it posted once it is done.
     void repaint() const {
         tray().Window()->repaint();
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
     }
     [[nodiscard]] bool onTop() const {
         return tray().Window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -161,7 +161,8 @@ TEST_F(NavigatorDocking, TheCloseBoxHidesEveryWindowAndTheProgramRunsOn) {
     ASSERT_NE(tray().TrayIcon(), nullptr);
     EXPECT_TRUE(tray().TrayIcon()->Shown());
     EXPECT_FALSE(tray().FlagShutDownApplication());
-    QTest::qWait(1200);
+    // A shutdown would run on the next tick of the heartbeat.
+    ASSERT_TRUE(waitForTick());
     EXPECT_FALSE(tray().Ended());
 }
 

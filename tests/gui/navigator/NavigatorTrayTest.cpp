@@ -93,8 +93,11 @@ TEST_F(TrayAlone, ThePasswordsEndStopsTheAnimationAndBringsThePicturesBack) {
     passwordOnClipboard = true;
     tray.PasswordPlaced();
     EXPECT_TRUE(tray.Timer_SpinMe().Enabled());
-    // Let the animation draw over the clear button and the icon.
-    QTest::qWait(700);
+    // The animation has drawn over the clear button and the icon.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return imageOf(iconShown()) != imageOf(window.imgList.Icon(1)) &&
+               imageOf(window.cmdClearClip.icon()) != imageOf(window.cmdClearClipIcon.icon());
+    }));
     passwordOnClipboard = false;
     tray.PasswordGone();
     EXPECT_FALSE(tray.Timer_SpinMe().Enabled());

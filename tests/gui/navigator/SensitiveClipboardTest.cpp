@@ -2,6 +2,7 @@
 // it, and the warning it asks for while a password is there.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <memory>
@@ -154,7 +155,7 @@ TEST_F(SensitiveClipboardTest, ACallWhileTheRetriesWaitIsDropped) {
     bool inner = true;
     QTimer::singleShot(0, [&] { inner = guard.SendTextToClipBoard(QStringLiteral("x"), false); });
     EXPECT_TRUE(guard.SendTextToClipBoard(QStringLiteral("Pw!1"), true));
-    QTest::qWait(10);
+    QCoreApplication::processEvents();  // the caller, had the pause not let it run
     EXPECT_FALSE(inner);
     EXPECT_FALSE(log->contains(QStringLiteral("plain x")));
 }

@@ -1,6 +1,7 @@
 // The unlock dialog of a locked Navigator and the tray menu that asks for it.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -124,7 +125,7 @@ TEST_F(ManualHeartbeat, ExitWhileLockedEndsWithoutThePassword) {
     const WindowDriver unlock(QStringLiteral("frmLogOn"), [](QWidget& w) { w.hide(); });
     tray().mPop_Click(9);
     EXPECT_TRUE(tray().FlagShutDownApplication());
-    QTest::qWait(100);
+    QCoreApplication::processEvents();  // a dialog the entry posted
     EXPECT_FALSE(unlock.acted()) << "no unlock dialog";
     tick();
     EXPECT_TRUE(tray().Ended());

@@ -442,7 +442,8 @@ TEST_F(Heartbeat, ShowAllShowsTheHiddenNavigatorAndClearsTheChannel) {
 TEST_F(Heartbeat, WordsAreComparedExactly) {
     send(QStringLiteral("show_all"));
     ASSERT_TRUE(waitUntil([&] { return channel().isEmpty(); })) << "consumed";
-    QTest::qWait(100);
+    // The tick that read it has ended once the next one has run.
+    ASSERT_TRUE(waitForTick());
     EXPECT_FALSE(tray().Visible());
 }
 
@@ -450,7 +451,7 @@ TEST_F(Heartbeat, ShowAllHasNoEffectWhileLocked) {
     tray().SetIsLocked(true);
     send(QStringLiteral("SHOW_ALL"));
     ASSERT_TRUE(waitUntil([&] { return channel().isEmpty(); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForTick());
     EXPECT_FALSE(tray().Visible());
 }
 

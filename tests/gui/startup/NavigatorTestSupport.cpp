@@ -60,6 +60,12 @@ QString NavigatorStart::channel() {
     return f.store().GetSetting(kApp, kMsg, QStringLiteral("COMMAND"));
 }
 
+bool NavigatorStart::waitForTick() {
+    const QString inert = QStringLiteral("NOTHING");
+    send(inert);
+    return waitUntil([&] { return !goUtil || channel() != inert; });
+}
+
 bool NavigatorStart::waitUntil(const std::function<bool()>& done) {
     for (int waited = 0; waited < 5000 && !done(); waited += 10) {
         QTest::qWait(10);

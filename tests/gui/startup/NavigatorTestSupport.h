@@ -33,6 +33,9 @@ protected:
     // Puts a word on the command channel, as an outside sender would.
     void send(const QString& word);
     QString channel();
+    // Puts a word the Navigator does not act on onto the channel and waits until a tick of the
+    // running heartbeat has read it (or written over it): a tick has run since the call.
+    bool waitForTick();
 
     static bool waitUntil(const std::function<bool()>& done);
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTest>
 
@@ -111,7 +112,7 @@ TEST_F(TreeEvents, ARightClickRunsNothingAndOffersTheNodesMenu) {
         Menu menu;
         auto driver = watchMenu(menu);
         click(c.node(), Qt::RightButton);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();  // a menu the click posted
         EXPECT_EQ(menu.shown, !c.menu.isEmpty());
         EXPECT_EQ(menu.visible, c.menu);
         EXPECT_FALSE(tray().Preferences().IsLoaded()) << "a right click opens nothing";
@@ -125,7 +126,7 @@ TEST_F(TreeEvents, TheMenuActsOnTheNodeThatWasClicked) {
     {
         auto driver = watchMenu(none);
         clickBlank(Qt::RightButton);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
     }
     EXPECT_FALSE(none.shown);
 
@@ -136,7 +137,7 @@ TEST_F(TreeEvents, TheMenuActsOnTheNodeThatWasClicked) {
     Menu menu;
     auto driver = watchMenu(menu, [&](QMenu&) { tray().LoadTree(); });
     click(accountNode(QStringLiteral("Mail"), QStringLiteral("3. LOG ON")), Qt::RightButton);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     ASSERT_TRUE(menu.shown);
     EXPECT_EQ(menu.visible.value(0), QStringLiteral("Edit Mail"));
     EXPECT_NE(tree().SelectedItem().Tag(), mailKey) << "the rebuild moved the selection";

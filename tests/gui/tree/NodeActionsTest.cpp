@@ -2,6 +2,7 @@
 // a sequence; the clear timer; the pop-up's entries; the files that show a text.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -280,15 +281,14 @@ TEST_F(NodeActions, NoTimerTicksBetweenTheKeysOfASequence) {
     platform::Timer ticker([log = log] { *log << QStringLiteral("tick"); });
     ticker.SetInterval(5);
     ticker.SetEnabled(true);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log->contains(QStringLiteral("tick")); }));
     log->clear();
     run(QStringLiteral("LOG ON 123"));
     ASSERT_FALSE(log->isEmpty());
     EXPECT_FALSE(log->contains(QStringLiteral("tick")))
         << log->join(QLatin1Char(',')).toStdString();
     // The held-back tick comes once the sequence is over.
-    QTest::qWait(30);
-    EXPECT_TRUE(log->contains(QStringLiteral("tick")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log->contains(QStringLiteral("tick")); }));
 }
 
 TEST_F(NodeActions, AClipboardThatRefusesStopsTheSequenceAndTellsTheUser) {
@@ -359,7 +359,7 @@ TEST_F(NodeActions, EditAndChangePasswordActOnTheAccountRightClicked) {
             w.close();
         });
         click(accountNode(QStringLiteral("Mail"), QStringLiteral("1. User Name")), Qt::RightButton);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();  // what the menu's entry posted
         frmPassAccounts& screen = tray().PassAccounts();
         ASSERT_TRUE(screen.IsLoaded());
         ASSERT_NE(screen.ui(), nullptr);
@@ -409,8 +409,20 @@ TEST_F(NodeActions, AShownTextLivesInAPrivateFileThatGoesAfterTheViewerReadIt) {
     const QString path = folder.filePath(files[0]);
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    // A slow viewer: the file waits for it, then goes once it has read it.
-    QTest::qWait(1500);
+    // A slow viewer: the file waits for it. A second text, read at once, goes a quiet while
+    // after its reading; a removal of the first that waited for no reader would come before.
+    tray().ShowTxtDataInTempFile(QStringLiteral("read at once"));
+    QStringList both = folder.entryList(QDir::Files);
+    ASSERT_EQ(both.size(), 2);
+    both.removeOne(files[0]);
+    const QString quick = folder.filePath(both[0]);
+    {
+        QFile viewer(quick);
+        ASSERT_TRUE(viewer.open(QIODevice::ReadOnly));
+        EXPECT_EQ(viewer.readAll(), QByteArray("read at once"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(quick); }, 20000))
+        << "a text read at once stayed";
     ASSERT_TRUE(QFileInfo::exists(path)) << "removed before the viewer came";
     {
         QFile viewer(path);

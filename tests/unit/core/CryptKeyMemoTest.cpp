@@ -95,7 +95,7 @@ struct Fixture {
             return decipher(stored);
         });
     }
-    // The walk as the key finder is specified: every name in listing order until one matches.
+    // The key finder without its memo: every name in listing order until one matches.
     [[nodiscard]] CryptKeyMemo::Answer walk(const QString& key) const {
         for (const auto& [stored, value] : store.GetAllSettings(kApp, kSection)) {
             const std::optional<QString> plain = decipher(stored);

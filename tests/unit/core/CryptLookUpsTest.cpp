@@ -43,7 +43,7 @@ struct Installation {
         return f.store().GetAllSettings(kApp, kSection).at(n).first;
     }
 
-    // The key finder as specified: decipher every stored name in listing order, cut it before
+    // The key finder without its memo: decipher every stored name in listing order, cut it before
     // the last marker, stop at the first that matches; "" at the first that does not decipher.
     QString walk(const QString& section, const QString& key) {
         const qint32 saved = f.util().MySeed();

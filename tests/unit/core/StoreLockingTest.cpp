@@ -5,7 +5,12 @@
 
 #include <QFile>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "TestSupport.h"
@@ -48,6 +53,32 @@ private:
     bool holding_ = true;
 };
 
+// Whether thread `tid` of this process sleeps, as the store's wait for a lock does between its
+// tries; nothing else a read or a save does sleeps.
+bool sleeping(pid_t tid) {
+    std::ifstream calls("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long call = -1;
+    calls >> call;
+#ifdef SYS_nanosleep
+    if (call == SYS_nanosleep) {
+        return true;
+    }
+#endif
+    return call == SYS_clock_nanosleep;
+}
+
+// Releases the holder's lock once thread `waiter` waits for it (or, should it never wait, after
+// ten seconds, so that the test ends).
+std::jthread releaseWhenWaitedFor(WriteLockHolder& holder, pid_t waiter) {
+    return std::jthread([&holder, waiter] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!sleeping(waiter) && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::yield();
+        }
+        holder.release();
+    });
+}
+
 class StoreLocking : public ::testing::Test {
 protected:
     UtilFixture f;
@@ -79,10 +110,7 @@ TEST_F(StoreLocking, TheFirstReadOfARunSetsTheSeedUpEvenAfterAnotherCommit) {
     {
         WriteLockHolder holder(f.temp.path());
         // The other connection commits while the read waits for the lock the seed needs.
-        std::jthread later([&holder] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            holder.release();
-        });
+        std::jthread later = releaseWhenWaitedFor(holder, ::gettid());
         EXPECT_EQ(get(QStringLiteral("LOCK_APP_MIN")), QStringLiteral("value of LOCK_APP_MIN"));
         later.join();
     }
@@ -91,10 +119,7 @@ TEST_F(StoreLocking, TheFirstReadOfARunSetsTheSeedUpEvenAfterAnotherCommit) {
 
 TEST_F(StoreLocking, ASaveWaitsForTheLockAndLands) {
     WriteLockHolder holder(f.temp.path());
-    std::jthread later([&holder] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        holder.release();
-    });
+    std::jthread later = releaseWhenWaitedFor(holder, ::gettid());
     modUtil::SaveCryptSetting(kApp, kSection, QStringLiteral("LOCK_APP_MIN"), QStringLiteral("5"));
     later.join();
     EXPECT_EQ(get(QStringLiteral("LOCK_APP_MIN")), QStringLiteral("5"));
