@@ -30,7 +30,7 @@ constexpr std::size_t kValuesPerJob = 8;
 // this costs a few hundred microseconds, far more than starting its statement.
 constexpr std::size_t kAccountsPerRun = 32;
 
-// What the work on one account gave, or the error that left it.
+// What the work on one account gave, or the error that left it or the reading of its value.
 struct Worked {
     std::any made;
     std::exception_ptr error;
@@ -90,6 +90,26 @@ PlainText accountValue(const QString& storedValue, qint32 seed) {
         return std::nullopt;
     }
     return platform::SecretText(std::move(*text));
+}
+
+// Reads and deciphers one account's value on a reading thread into `text`, its stored text
+// into `failed` where it does not decipher, and runs `work` on its plain text. A value the store
+// cannot read goes into `worked` as its error, raised in that account's turn: the accounts
+// before it are handed over first, as a reading one by one would.
+template <class Work>
+void readValue(const platform::StoredBytes& value, qint32 seed, PlainText& text, QString& failed,
+               Worked& worked, Work&& work) {
+    try {
+        QString stored = value.text();
+        text = accountValue(stored, seed);
+        if (text) {
+            work(text->text());
+        } else {
+            failed = std::move(stored);
+        }
+    } catch (...) {
+        worked.error = std::current_exception();
+    }
 }
 
 // The plain names that a stored name of an account could equal. Plain names are short and
@@ -198,18 +218,14 @@ void readValuesShared(const platform::SharedSnapshot& snapshot, const SectionNam
                         return true;
                     }
                     result.entries.push_back(entry);
+                    const std::size_t at = result.texts.size();
+                    result.texts.emplace_back();
                     if (places[entry] == entry) {
-                        const QString stored = value.text();
-                        const std::size_t at = result.texts.size();
-                        result.texts.push_back(accountValue(stored, seed));
-                        if (const PlainText& text = result.texts.back()) {
-                            workOn(makeWork, state, text->text(), names.plain[entry],
-                                   result.worked[at]);
-                        } else {
-                            result.failed[at] = stored;
-                        }
-                    } else {
-                        result.texts.emplace_back();
+                        readValue(value, seed, result.texts[at], result.failed[at],
+                                  result.worked[at], [&](const QString& text) {
+                                      workOn(makeWork, state, text, names.plain[entry],
+                                             result.worked[at]);
+                                  });
                     }
                     ++k;
                     return true;
@@ -256,17 +272,16 @@ void readValuesHere(const SectionRows& rows, const SectionNames& names,
             result.failed.resize(job.values.size());
             result.worked.resize(job.values.size());
             for (std::size_t k = 0; k < job.values.size(); ++k) {
-                const QString stored = job.values[k].text();
-                result.texts.push_back(accountValue(stored, seed));
-                if (const PlainText& text = result.texts.back()) {
-                    // An account whose answer is another entry's value is not read here.
-                    if (places[job.entries[k]] == job.entries[k]) {
-                        workOn(makeWork, state, text->text(), names.plain[job.entries[k]],
-                               result.worked[k]);
-                    }
-                } else {
-                    result.failed[k] = stored;
-                }
+                result.texts.emplace_back();
+                readValue(job.values[k], seed, result.texts[k], result.failed[k], result.worked[k],
+                          [&](const QString& text) {
+                              // An account whose answer is another entry's value is not read
+                              // here.
+                              if (places[job.entries[k]] == job.entries[k]) {
+                                  workOn(makeWork, state, text, names.plain[job.entries[k]],
+                                         result.worked[k]);
+                              }
+                          });
             }
             return result;
         },
@@ -319,10 +334,10 @@ void readSection(clsUtil& util, const SectionRows& rows, const platform::SharedS
 
     const auto handOver = [&](std::size_t i, const PlainText& ownText, const QString& failedValue,
                               Worked& worked) {
+        if (worked.error) {
+            std::rethrow_exception(worked.error);
+        }
         if (places[i] == i && ownText) {
-            if (worked.error) {
-                std::rethrow_exception(worked.error);
-            }
             visit(ownText->text(), names.plain[i], worked.made, names.ids[i]);
             return;
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ui/DesignFont.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
 
 namespace {
@@ -22,7 +23,7 @@ void placeLabel(QLabel& label, const char* name, const char* caption, QRect wher
 
 void placeTextBox(QLineEdit& box, const char* name, int maxLength, const char* tip, QRect where) {
     box.setObjectName(QString::fromLatin1(name));
-    box.setMaxLength(maxLength);
+    platform::SetTextLimit(box, maxLength);
     box.setToolTip(QString::fromLatin1(tip));
     box.setGeometry(where);
 }
@@ -215,7 +216,7 @@ void frmPassAccountsWindow::SetNotesText(const QString& notes) {
 
 void frmPassAccountsWindow::ShowWhole(QLineEdit& box, const QString& value) {
     const int designed = &box == &txtURL ? kURLLength : kShortLength;
-    box.setMaxLength(std::max(designed, static_cast<int>(value.size())));
+    platform::SetTextLimit(box, std::max(designed, static_cast<int>(value.size())));
     box.setText(value);
 }
 
@@ -225,10 +226,10 @@ void frmPassAccountsWindow::ShowNotesWhole(const QString& notes) {
 }
 
 void frmPassAccountsWindow::ResetLimits() {
-    txtName.setMaxLength(kShortLength);
-    txtURL.setMaxLength(kURLLength);
-    txtUserName.setMaxLength(kShortLength);
-    txtPassword.setMaxLength(kShortLength);
+    platform::SetTextLimit(txtName, kShortLength);
+    platform::SetTextLimit(txtURL, kURLLength);
+    platform::SetTextLimit(txtUserName, kShortLength);
+    platform::SetTextLimit(txtPassword, kShortLength);
     notesLimit_ = kNotesLength;
     limitNotes();
 }
@@ -238,7 +239,7 @@ void frmPassAccountsWindow::limitNotes() {
     if (text.size() <= notesLimit_) {
         return;
     }
-    QString kept = text.left(notesLimit_);
+    QString kept = text.left(platform::WholeCharacterCut(text, notesLimit_));
     // Never half a line break.
     if (kept.endsWith(QLatin1Char('\r'))) {
         kept.chop(1);

@@ -4,6 +4,7 @@
 #include <QStyle>
 
 #include "platform/ui/DesignFont.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
 
 namespace {
@@ -20,7 +21,7 @@ void placeLabel(QLabel& label, const char* name, const char* caption, int top) {
 
 void placeBox(QLineEdit& box, const char* name, const char* tip, int top) {
     box.setObjectName(QString::fromLatin1(name));
-    box.setMaxLength(kFieldLength);
+    platform::SetTextLimit(box, kFieldLength);
     box.setToolTip(QString::fromLatin1(tip));
     box.setGeometry(platform::TwipsRect(1440, top, 3015, 360));
 }

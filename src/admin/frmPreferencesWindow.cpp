@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/ui/DesignFont.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr int kHintLength = 50;
 
 void placeTextBox(QLineEdit& box, const char* name, int maxLength, const char* tip, QRect where) {
     box.setObjectName(QString::fromLatin1(name));
-    box.setMaxLength(maxLength);
+    platform::SetTextLimit(box, maxLength);
     box.setToolTip(QString::fromLatin1(tip));
     box.setGeometry(where);
 }

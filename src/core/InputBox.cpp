@@ -17,6 +17,7 @@
 #include "core/clsUtil.h"
 #include "core/modUtil.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Twips.h"
 
@@ -53,7 +54,7 @@ public:
 
         txtInput.setObjectName(QStringLiteral("txtInput"));
         txtInput.setGeometry(platform::TwipsRect(120, 960, 6135, 360));
-        txtInput.setMaxLength(kMaxAnswerLength);
+        platform::SetTextLimit(txtInput, kMaxAnswerLength);
 
         cmdCancel.setObjectName(QStringLiteral("cmdCancel"));
         cmdCancel.setText(QStringLiteral("&Cancel"));

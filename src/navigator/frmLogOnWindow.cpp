@@ -5,6 +5,7 @@
 #include <QStyle>
 
 #include "platform/ui/DesignFont.h"
+#include "platform/ui/TextLimit.h"
 #include "platform/ui/Twips.h"
 
 namespace {
@@ -56,10 +57,10 @@ frmLogOn::LogOnWindow::LogOnWindow() {
 
     txtUserName.setObjectName(QStringLiteral("txtUserName"));
     txtUserName.setGeometry(platform::TwipsRect(1560, 360, 2500, 375));
-    txtUserName.setMaxLength(kUserNameLength);
+    platform::SetTextLimit(txtUserName, kUserNameLength);
     txtPass.setObjectName(QStringLiteral("txtPass"));
     txtPass.setGeometry(platform::TwipsRect(1560, 720, 2500, 375));
-    txtPass.setMaxLength(kPasswordLength);
+    platform::SetTextLimit(txtPass, kPasswordLength);
     txtPass.setEchoMode(QLineEdit::Password);
     txtPass.setStyleSheet(
         QStringLiteral("lineedit-password-character: %1").arg(QChar(u'*').unicode()));

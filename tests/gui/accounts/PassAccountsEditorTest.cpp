@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "PassAccountsTestSupport.h"
@@ -234,6 +236,88 @@ TEST_F(AccountEditor, StoredValuesLongerThanTheBoxesAreShownAndSavedWhole) {
     EXPECT_EQ(window().txtName.text().size(), 50);
     EXPECT_EQ(window().txtURL.text().size(), 2000);
     EXPECT_EQ(window().NotesText().size(), frmPassAccountsWindow::kNotesLength);
+}
+
+// A box of the editor with a limit, the field it fills and the limit in UTF-16 units.
+struct LimitedBox {
+    const char* what;
+    QWidget& (*box)(frmPassAccountsWindow&);
+    QString accounts::PassAcct::*field;
+    int limit;
+};
+
+// Pastes `text` into the box in place of what it holds, as Ctrl+V does.
+void pasteInto(QWidget& box, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    if (auto* line = qobject_cast<QLineEdit*>(&box)) {
+        line->selectAll();
+        line->paste();
+    } else if (auto* notes = qobject_cast<QPlainTextEdit*>(&box)) {
+        notes->selectAll();
+        notes->paste();
+    }
+    QApplication::clipboard()->clear();
+}
+
+QString shown(frmPassAccountsWindow& w, QWidget& box) {
+    return &box == &w.txtNotes ? w.NotesText() : qobject_cast<QLineEdit*>(&box)->text();
+}
+
+TEST_F(AccountEditor, ALimitCutsNoCharacterInHalfAndTheBoxShowsWhatIsSaved) {
+    const QString emoji = QStringLiteral("\U0001F600");
+    const std::vector<LimitedBox> limited{
+        {"name", [](frmPassAccountsWindow& w) -> QWidget& { return w.txtName; },
+         &accounts::PassAcct::Name, 50},
+        {"URL", [](frmPassAccountsWindow& w) -> QWidget& { return w.txtURL; },
+         &accounts::PassAcct::URL, 2000},
+        {"user name", [](frmPassAccountsWindow& w) -> QWidget& { return w.txtUserName; },
+         &accounts::PassAcct::UserName, 50},
+        {"password", [](frmPassAccountsWindow& w) -> QWidget& { return w.txtPassword; },
+         &accounts::PassAcct::Password, 50},
+        {"notes", [](frmPassAccountsWindow& w) -> QWidget& { return w.txtNotes; },
+         &accounts::PassAcct::Notes, frmPassAccountsWindow::kNotesLength},
+    };
+    struct Pasted {
+        const char* what;
+        int letters;
+        bool emojiKept;
+    };
+    // The emoji takes two units: one unit short of the limit it cannot fit, two short it can.
+    const std::vector<Pasted> pastes{{"one unit left for the emoji", 0, false},
+                                     {"two units left for the emoji", 1, true}};
+    int account = 0;
+    for (const LimitedBox& limit : limited) {
+        for (const Pasted& paste : pastes) {
+            SCOPED_TRACE(std::string(limit.what) + ", " + paste.what);
+            ++account;
+            const QString name = QStringLiteral("Account %1").arg(account);
+            QStringList keysBefore;
+            for (const accounts::PassAcct& a : storedAccounts()) {
+                keysBefore << a.Key;
+            }
+            open();
+            toolbar(5);
+            fill(name, QStringLiteral("https://example.org"), QStringLiteral("bob"),
+                 QStringLiteral("pw"), QStringLiteral("notes"));
+            QWidget& box = limit.box(window());
+            const QString letters = QStringLiteral("x").repeated(limit.limit - 1 - paste.letters);
+            pasteInto(box, letters + emoji);
+
+            const QString expected = paste.emojiKept ? letters + emoji : letters;
+            ASSERT_EQ(shown(window(), box), expected);
+            click(window().cmdSaveAccount);
+            ASSERT_EQ(screen.Mode(), 0) << prompts(kOops).join(QLatin1Char('\n')).toStdString();
+            click(window().cmdOK);
+            ASSERT_FALSE(screen.IsLoaded());
+
+            const std::vector<accounts::PassAcct> stored = storedAccounts();
+            const auto saved = std::find_if(stored.begin(), stored.end(), [&](const auto& a) {
+                return !keysBefore.contains(a.Key);
+            });
+            ASSERT_NE(saved, stored.end());
+            EXPECT_EQ((*saved).*limit.field, expected) << "saved exactly as the box showed it";
+        }
+    }
 }
 
 TEST_F(AccountEditor, ChangePasswordPutsTheNavigatorsNewPasswordInTheBox) {

@@ -1,5 +1,6 @@
 // What OK writes: the list whole or nothing, the accounts the list could not show kept,
-// accounts stored without a password saved back, and nothing after a load that stopped partway.
+// accounts stored without a password saved back, and nothing after a load that stopped partway
+// (which still lists the accounts read before it stopped).
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -163,6 +164,8 @@ TEST_F(AccountsSave, AnAccountStoredWithoutAPasswordIsSavedBack) {
 struct BrokenRead {
     const char* what;
     const char* change;
+    // The accounts listed: those read before it, unless the section can no longer be searched.
+    QStringList listed;
 };
 
 void PrintTo(const BrokenRead& broken, std::ostream* out) {
@@ -175,7 +178,8 @@ class AccountsLoadedInPart : public AccountsSave,
 TEST_P(AccountsLoadedInPart, OkSavesNothingAndEveryStoredAccountStays) {
     const accounts::PassAcct bank = storedAccount(QStringLiteral("Bank"), 3);
     const accounts::PassAcct club = storedAccount(QStringLiteral("Club"), 4);
-    storeAccounts({mail, shop, bank, club});
+    // Bank first: the broken entry is Mail.
+    storeAccounts({bank, mail, shop, club});
     const QString folded = section().toCaseFolded();
     execOn(util.temp.path(),
            QStringLiteral("UPDATE entries SET %1 WHERE id = (SELECT id FROM entries WHERE "
@@ -186,7 +190,7 @@ TEST_P(AccountsLoadedInPart, OkSavesNothingAndEveryStoredAccountStays) {
     ASSERT_EQ(before.size(), 4);
 
     open();
-    ASSERT_LT(list().RowCount(), 2) << "the load stopped at the second account";
+    ASSERT_EQ(rowNames(), GetParam().listed) << "the load stopped at the second account";
     addThroughTheEditor(QStringLiteral("New"));
     ASSERT_TRUE(screen.Changed());
     boxes.clear();
@@ -211,11 +215,16 @@ TEST_P(AccountsLoadedInPart, OkSavesNothingAndEveryStoredAccountStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     ReadingStops, AccountsLoadedInPart,
-    ::testing::Values(BrokenRead{"a value in no form the store knows", "value = X'09414243'"},
+    ::testing::Values(BrokenRead{"a value in no form the store knows", "value = X'09414243'",
+                                 QStringList{QStringLiteral("Bank")}},
                       BrokenRead{"a value that does not decipher",
-                                 "value = X'01' || CAST('not enciphered' AS BLOB)"},
+                                 "value = X'01' || CAST('not enciphered' AS BLOB)",
+                                 QStringList{QStringLiteral("Bank")}},
+                      // Every enciphered read of the section gives nothing once a name in it
+                      // does not decipher.
                       BrokenRead{"a stored name that does not decipher",
-                                 "key = 'not enciphered', key_fold = 'not enciphered'"}),
+                                 "key = 'not enciphered', key_fold = 'not enciphered'",
+                                 QStringList{}}),
     [](const ::testing::TestParamInfo<BrokenRead>& info) {
         QString name = QString::fromLatin1(info.param.what);
         name.remove(QLatin1Char(' '));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -160,6 +161,39 @@ TEST_F(InputBoxTest, DefaultAndTypingStopAtFiftyCharacters) {
         clickOk(box);
     });
     EXPECT_EQ(answer, sixty.left(50));
+}
+
+TEST_F(InputBoxTest, TheLimitCutsNoCharacterInHalf) {
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString x48 = QStringLiteral("x").repeated(48);
+    const QString x49 = QStringLiteral("x").repeated(49);
+    struct Case {
+        const char* what;
+        QString psDefault;
+        QString pasted;
+        QString answer;
+    };
+    // The emoji takes two units of the fifty.
+    const std::vector<Case> cases{
+        {"pasted, one unit left", QString(), x49 + emoji, x49},
+        {"pasted, two units left", QString(), x48 + emoji, x48 + emoji},
+        {"pasted after the default", QStringLiteral("y"), x48 + emoji, QStringLiteral("y") + x48},
+        {"a default one unit too long", x49 + emoji, QString(), x49},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString answer = ask(c.psDefault, [&](QWidget& box) {
+            if (!c.pasted.isEmpty()) {
+                QApplication::clipboard()->setText(c.pasted);
+                input(box).end(false);
+                input(box).paste();
+                QApplication::clipboard()->clear();
+            }
+            EXPECT_EQ(input(box).text(), c.answer) << "the box shows what it answers";
+            clickOk(box);
+        });
+        EXPECT_EQ(answer, c.answer);
+    }
 }
 
 TEST_F(InputBoxTest, MaskShowsTheGivenCharacterAndAnswersThePlainText) {
