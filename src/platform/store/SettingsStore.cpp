@@ -312,8 +312,8 @@ void SettingsStore::loseFile(FileLoss loss) const {
 void SettingsStore::closeWithoutWriting() const {
     tidyTimer_.reset();
     spareReaders_.clear();
-    for (auto& statement : statements_) {
-        statement.reset();
+    for (auto& kept : statements_) {
+        kept.reset();
     }
     // Set at the open: nothing is copied into the file, and the side files stay.
     sqlite3_close_v2(db_);
