@@ -3,6 +3,8 @@
 #include "core/TovrinTraySession.h"
 #include "platform/error/AppError.h"
 #include "platform/store/StoreBusy.h"
+#include "platform/store/StoreDamaged.h"
+#include "platform/store/StoreFileLost.h"
 #include "platform/ui/MessageBox.h"
 
 namespace CorruptData {
@@ -10,7 +12,8 @@ namespace CorruptData {
 bool IsSignal(const QString& description) {
     return description.contains(QStringLiteral("Public Function GetCryptSetting"),
                                 Qt::CaseInsensitive) &&
-           !platform::IsStoreBusy(description);
+           !platform::IsStoreBusy(description) && !platform::IsStoreFileLost(description) &&
+           !platform::IsStoreDamaged(description);
 }
 
 QString BusyText(const QString& notDone) {
@@ -43,11 +46,18 @@ void ReportLoadError(TovrinTraySession& tray, const QString& exeName, const AppE
         // Damaged security values: the program stops, and nothing stored is touched.
         description = ShowAlert(exeName, description);
         tray.SetFlagShutDownApplication(true);
+    } else if (platform::IsStoreDamaged(description)) {
+        // A damaged file: the program stops too, and says which file it was as it ends.
+        tray.SetFlagShutDownApplication(true);
     }
     tray.RaiseError(caught.number(), caught.source(), description);
 }
 
 void ShowSaveError(const AppError& caught, const QString& notDone) {
+    // The store's own box has said which file another program took away, and what was lost.
+    if (platform::IsStoreFileLost(caught.description())) {
+        return;
+    }
     if (platform::IsStoreBusy(caught.description())) {
         platform::MsgBox(BusyText(notDone), platform::MsgButtons::OK,
                          platform::MsgIcon::Exclamation, QStringLiteral("Settings Store Busy"));

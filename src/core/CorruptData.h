@@ -9,7 +9,8 @@ class TovrinTraySession;
 // loads that recognise it stop the program instead of working on.
 namespace CorruptData {
 
-// Whether an error's description carries the signal. A store that was busy is not damaged: its
+// Whether an error's description carries the signal. The store's own troubles (busy, its file
+// damaged, or replaced or removed by another program) are not damaged security values: their
 // errors never carry it.
 bool IsSignal(const QString& description);
 
@@ -26,12 +27,15 @@ QString BusyText(const QString& notDone);
 
 // How a load that recognises damaged data ends: with the signal, the alert and the shutdown
 // request; when the store was busy, with a box that says so and what did not happen (`notDone`),
-// and the program goes on. In every case the error recorded through the Navigator's RaiseError.
+// and the program goes on; when the store's file is damaged, with the shutdown request alone (the
+// program says which file as it ends). In every case the error recorded through the Navigator's
+// RaiseError.
 void ReportLoadError(TovrinTraySession& tray, const QString& exeName, const AppError& caught,
                      const QString& notDone = QStringLiteral("The settings were not read."));
 
-// How a save that did not happen is told: a busy store as busy, with `notDone`; any other error
-// as "The changes could not be saved!" with its description.
+// How a save that did not happen is told: a busy store as busy, with `notDone`; a store file that
+// another program took away not again; any other error as "The changes could not be saved!" with
+// its description.
 void ShowSaveError(const AppError& caught, const QString& notDone);
 
 }  // namespace CorruptData

@@ -53,10 +53,12 @@ void NavigatorHeartbeat::TimerMsg_Timer() {
     if (!goUtil) {
         return;
     }
+    bool locked = false;
     loggedReport(NavigatorClassName(), "Private Sub TimerMsg_Timer", [&] {
         if (InactiveLockApp()) {
             host_.LockFromMenu();
             session_.SetMinInactive(0);
+            locked = true;
             return;
         }
         if (!goUtil) {
@@ -87,11 +89,13 @@ void NavigatorHeartbeat::TimerMsg_Timer() {
                 BringActivateFormForward();
             }
         }
-        if (session_.FlagShutDownApplication()) {
-            timerMsg_.SetEnabled(false);
-            host_.ShutdownApplication();
-        }
     });
+    // Also after a step that failed: a store that another program took away fails every step,
+    // and the stop it asked for must still come.
+    if (!locked && goUtil && session_.FlagShutDownApplication()) {
+        timerMsg_.SetEnabled(false);
+        host_.ShutdownApplication();
+    }
 }
 
 bool NavigatorHeartbeat::InactiveLockApp() {

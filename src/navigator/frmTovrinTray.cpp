@@ -20,6 +20,9 @@
 #include "platform/PreviousWindow.h"
 #include "platform/session/SessionBackEnds.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/StoreBusy.h"
+#include "platform/store/StoreDamaged.h"
+#include "platform/store/StoreFileLost.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Twips.h"
 #include "platform/x11/KeyboardDevice.h"
@@ -140,6 +143,13 @@ void frmTovrinTray::StartFailed(const AppError& error) {
     }
     // Whatever failed, the program must not linger hidden without a way to reach it.
     mbShutDown = true;
+    const QString& description = error.description();
+    // Told already, or as the program ends: a store another program took away, a damaged file,
+    // and the two boxes below.
+    if (!platform::IsStoreFileLost(description) && !platform::IsStoreDamaged(description) &&
+        !platform::IsStoreBusy(description) && !CorruptData::IsSignal(description)) {
+        mStartFailure = error;
+    }
     CorruptData::ReportLoadError(
         *this, CurrentExeName(), error,
         CurrentExeName() + QStringLiteral(" could not start and will now exit."));

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/TovrinTraySession.h"
 #include "navigator/NavigatorDocking.h"
@@ -16,6 +17,7 @@
 #include "navigator/SensitiveClipboard.h"
 #include "navigator/TovrinTrayIcon.h"
 #include "platform/PreviousWindow.h"
+#include "platform/error/AppError.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Form.h"
 
@@ -66,6 +68,11 @@ public:
     [[nodiscard]] bool DeleteAllSettings() const override { return mbDeleteAllSettings; }
     void SetDeleteAllSettings(bool pbFlag) override { mbDeleteAllSettings = pbFlag; }
     [[nodiscard]] bool EndTovrinTray() const { return mbEndTovrinTray; }
+    // Why the start ended the program, when no box has said so: for the program to tell on
+    // ending. Nothing after a start that went through, was cancelled or showed its own alert.
+    [[nodiscard]] const std::optional<AppError>& UntoldStartFailure() const {
+        return mStartFailure;
+    }
     void SetEndTovrinTray(bool pbFlag) { mbEndTovrinTray = pbFlag; }
     // An optional picture that follows the icon animation; not owned.
     [[nodiscard]] QLabel* Spinner() const { return tray_.Spinner(); }
@@ -237,6 +244,7 @@ private:
     bool mbEndTovrinTray = false;
     bool mbLoading = false;
     bool mbEnded = false;
+    std::optional<AppError> mStartFailure;
     std::function<void()> endProgram_;
 
     // ---- The jobs, each with its own state and timers ----

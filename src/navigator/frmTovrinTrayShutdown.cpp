@@ -34,8 +34,10 @@ void frmTovrinTray::Form_Unload() {
     loggedReport(ClassName(), "Private Sub Form_Unload", [&] {
         // A password left behind would outlive the program in a clipboard manager.
         ClearSensitiveClipboard();
+        // A placement that cannot be saved must not keep the windows open.
         if (Visible()) {
-            goUtil->utFormWinRegPos(goUtil->gsMainAppEXEName(), *this, true);
+            loggedReport(ClassName(), "Private Sub Form_Unload",
+                         [&] { goUtil->utFormWinRegPos(goUtil->gsMainAppEXEName(), *this, true); });
         }
         tray_.RemoveTrayIcon();
         for (platform::Form* form : platform::Form::LoadedForms()) {

@@ -41,6 +41,8 @@ public:
     // The program's settings store, opened (and created when missing) on first use. Every read
     // goes to the file, so what the running program writes is seen.
     platform::SettingsStore& store();
+    // Lets go of that store, so that a test may do to its file what another program would.
+    void closeStore() { store_.reset(); }
     const QString& app() const { return app_; }
     // Puts a word on the command channel "MSG"\"COMMAND" for the running program's heartbeat.
     void sendCommand(const QString& word);

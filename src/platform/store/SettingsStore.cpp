@@ -7,7 +7,11 @@
 #include <optional>
 #include <thread>
 
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -124,6 +128,18 @@ QString fold(const QString& name) {
     return folded;
 }
 
+// Counts a statement that streams rows outside a transaction for as long as it lives.
+class OpenRead {
+public:
+    explicit OpenRead(int& count) : count_(count) { ++count_; }
+    ~OpenRead() { --count_; }
+    OpenRead(const OpenRead&) = delete;
+    OpenRead& operator=(const OpenRead&) = delete;
+
+private:
+    int& count_;
+};
+
 void requireName(const QString& name, const char* what) {
     if (name.isEmpty()) {
         throw AppError(ErrNum::InvalidProcedureCall, QStringLiteral("SettingsStore"),
@@ -134,7 +150,8 @@ void requireName(const QString& name, const char* what) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path)) {
+SettingsStore::SettingsStore(QString path, OpenMode mode)
+    : path_(std::move(path)), pathBytes_(QFile::encodeName(path_)) {
     const bool readOnly = mode == OpenMode::ReadOnly;
     if (!readOnly) {
         prepareStoreFile(path_, mode == OpenMode::Private);
@@ -142,7 +159,7 @@ SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path
     const int flags =
         (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
         SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(pathBytes_.constData(), &db_, flags, nullptr) != SQLITE_OK) {
         const QString detail = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_close(db_);
         db_ = nullptr;
@@ -160,6 +177,10 @@ SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path
         // Taken by a new file only. An account's value (about 9 KB) then fits within a page
         // beside others instead of spilling over three: saving or reading every account goes
         // through far fewer pages and calls.
+        // Closing copies the log into the file SQLite opened and deletes the side files by name,
+        // which, once another program has put a file in its place, are the new file's: the
+        // destructor allows it only while the file at the path is still ours.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         exec("PRAGMA page_size=65536");
         enableWal(db_, path_);
         // A password keeper loses nothing on a power cut either; a write costs well under 1 ms.
@@ -178,6 +199,7 @@ SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path
             checkpointFrames_ = std::max<qint64>(1, kLogLimitBytes / pageSize->integer(0));
         }
         sqlite3_wal_hook(db_, &SettingsStore::logCommitted, this);
+        watchFiles();
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -187,11 +209,125 @@ SettingsStore::SettingsStore(QString path, OpenMode mode) : path_(std::move(path
 
 SettingsStore::~SettingsStore() {
     tidyTimer_.reset();
-    if (logLong_ && db_ != nullptr) {
+    if (db_ == nullptr) {
+        return;
+    }
+    if (watching_ && fileLoss()) {
+        closeWithoutWriting();
+        removeOwnSideFiles();
+        return;
+    }
+    spareReaders_.clear();
+    if (logLong_) {
         TidyLog();
     }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     statements_.clear();
     sqlite3_close(db_);
+}
+
+std::optional<SettingsStore::FileId> SettingsStore::fileIdAt(const QByteArray& path,
+                                                             bool followLink) {
+    struct stat info {};
+    if ((followLink ? ::stat(path.constData(), &info) : ::lstat(path.constData(), &info)) != 0) {
+        return std::nullopt;
+    }
+    return FileId{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+}
+
+void SettingsStore::watchFiles() {
+    const auto file = fileIdAt(pathBytes_, true);
+    if (!file) {
+        return;
+    }
+    file_ = *file;
+    // SQLite keeps them beside the file a link leads to. Both exist once the log is in use, and
+    // keep their names while this connection is open.
+    const QByteArray opened(sqlite3_db_filename(db_, "main"));
+    for (const QByteArray& side : {opened + "-wal", opened + "-shm"}) {
+        if (const auto id = fileIdAt(side, false)) {
+            sideFiles_.emplace_back(side, *id);
+        }
+    }
+    struct stat log {};
+    logEmptyAtOpen_ = ::lstat((opened + "-wal").constData(), &log) == 0 && log.st_size == 0;
+    watching_ = true;
+}
+
+void SettingsStore::CloseLeavingFileAsFound() {
+    if (db_ == nullptr) {
+        return;
+    }
+    const bool ours = !watching_ || !fileLoss();
+    closeWithoutWriting();
+    if (ours && logEmptyAtOpen_) {
+        removeOwnSideFiles();
+    }
+    lost_.emplace(ErrNum::StoreFailure, QStringLiteral("SettingsStore"),
+                  QStringLiteral("Settings store: %1 is closed.").arg(path_));
+}
+
+std::optional<FileLoss> SettingsStore::fileLoss() const {
+    struct stat info {};
+    if (::stat(pathBytes_.constData(), &info) != 0) {
+        // A folder that cannot be searched says nothing about the file.
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return FileLoss::Removed;
+        }
+        return std::nullopt;
+    }
+    if (FileId{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)} == file_) {
+        return std::nullopt;
+    }
+    return FileLoss::Replaced;
+}
+
+void SettingsStore::checkFile() const {
+    if (lost_) {
+        throw *lost_;
+    }
+    // Inside a transaction, or while a statement streams rows, SQLite reads the state it began
+    // on; what it writes meets the check at the commit.
+    if (!watching_ || depth_ > 0 || openReads_ > 0) {
+        return;
+    }
+    if (const auto loss = fileLoss()) {
+        loseFile(*loss);
+    }
+}
+
+void SettingsStore::loseFile(FileLoss loss) const {
+    if (!lost_) {
+        closeWithoutWriting();
+        removeOwnSideFiles();
+        lost_.emplace(ErrNum::StoreFileLost, QStringLiteral("SettingsStore"),
+                      StoreFileLostText(path_, loss));
+        if (fileLost_) {
+            fileLost_(*lost_);
+        }
+    }
+    throw *lost_;
+}
+
+void SettingsStore::closeWithoutWriting() const {
+    tidyTimer_.reset();
+    spareReaders_.clear();
+    for (auto& kept : statements_) {
+        kept.reset();
+    }
+    // Set at the open: nothing is copied into the file, and the side files stay.
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void SettingsStore::removeOwnSideFiles() const {
+    // Left at the path, the old file's log would be read into the file there now (or into the
+    // next new store) as if it were that file's.
+    for (const auto& [name, id] : sideFiles_) {
+        if (fileIdAt(name, false) == id) {
+            ::unlink(name.constData());
+        }
+    }
 }
 
 int SettingsStore::logCommitted(void* store, sqlite3* /*db*/, const char* /*name*/,
@@ -262,7 +398,9 @@ void SettingsStore::afterWrite() {
 }
 
 bool SettingsStore::TidyLog() {
-    if (depth_ > 0) {
+    // A copy into a file that another program has replaced would write into the old one; the
+    // next use of the store tells of it.
+    if (depth_ > 0 || db_ == nullptr || (watching_ && fileLoss())) {
         return false;
     }
     // Copies the log and truncates it. The truncation waits for every reader of the log: tried
@@ -280,15 +418,17 @@ bool SettingsStore::TidyLog() {
 }
 
 void SettingsStore::exec(const char* sql) const {
+    checkFile();
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         throwSqliteError(db_, path_);
     }
 }
 
 SqliteStatement& SettingsStore::statement(int id, const char* sql) const {
+    checkFile();
     auto& slot = statements_[static_cast<size_t>(id)];
     if (!slot) {
-        slot = std::make_unique<SqliteStatement>(db_, sql);
+        slot = std::make_unique<SqliteStatement>(db_, sql, &damage_);
     }
     return *slot;
 }
@@ -573,7 +713,9 @@ void SettingsStore::ForEachEntry(const QString& app, const QString& section,
         return;
     }
     // A statement of its own, so that `visit` may use every other one.
-    SqliteStatement s(db_, "SELECT id, key, value FROM entries WHERE section_id = ?1 ORDER BY id");
+    SqliteStatement s(db_, "SELECT id, key, value FROM entries WHERE section_id = ?1 ORDER BY id",
+                      &damage_);
+    const OpenRead reading(openReads_);
     s.bind(1, id);
     StoredEntry entry;
     while (s.step()) {
@@ -591,6 +733,7 @@ void SettingsStore::ForEachKeyIn(
     qint64 sectionId, const std::function<void(qint64 entryId, const QString& key)>& visit) const {
     StatementUse s(
         statement(kListKeysIn, "SELECT id, key FROM entries WHERE section_id = ?1 ORDER BY id"));
+    const OpenRead reading(openReads_);
     s->bind(1, sectionId);
     while (s->step()) {
         visit(s->integer(0), s->text(1));
@@ -600,9 +743,12 @@ void SettingsStore::ForEachKeyIn(
 void SettingsStore::ForEachValueIn(
     qint64 sectionId, qint64 lastEntryId,
     const std::function<bool(qint64 entryId, StoredBytes value)>& visit) const {
+    checkFile();
     // A statement of its own, so that `visit` may use every other one.
     SqliteStatement s(
-        db_, "SELECT id, value FROM entries WHERE section_id = ?1 AND id <= ?2 ORDER BY id");
+        db_, "SELECT id, value FROM entries WHERE section_id = ?1 AND id <= ?2 ORDER BY id",
+        &damage_);
+    const OpenRead reading(openReads_);
     StatementUse use(s);
     s.bind(1, sectionId).bind(2, lastEntryId);
     while (s.step()) {
@@ -656,6 +802,7 @@ void SettingsStore::onRollback(std::function<void()> fn) {
 
 void SettingsStore::begin(bool forReading) {
     if (depth_ == 0) {
+        checkFile();
         // Take the write lock at once: a deferred transaction that reads first can fail to
         // upgrade when another process writes in between. A store opened for reading cannot
         // take it, and needs it for nothing.
@@ -674,6 +821,16 @@ void SettingsStore::finish(bool commit) {
     const int level = depth_ - 1;
     if (commit) {
         if (level == 0) {
+            // A commit into a file another program has replaced or removed would be lost with
+            // it, and its log would reach the file there now.
+            if (const auto loss = watching_ ? fileLoss() : std::nullopt) {
+                try {
+                    loseFile(*loss);
+                } catch (const AppError&) {
+                    finish(false);
+                    throw;
+                }
+            }
             try {
                 run(kCommit, "COMMIT");
             } catch (...) {

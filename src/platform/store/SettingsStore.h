@@ -6,10 +6,13 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/error/AppError.h"
 #include "platform/store/LogWriteback.h"
+#include "platform/store/StoreFileLost.h"
 #include "platform/store/StoredText.h"
 
 class QTimer;
@@ -199,7 +202,43 @@ public:
     // is open here, or another connection still reads from the log or writes.
     bool TidyLog();
 
+    // ---- The file ----
+    // Another program may replace the store's file (a backup put back, a sync) or remove it while
+    // it is open, and SQLite would go on writing to the file it opened. Before each transaction,
+    // each read or write outside one and each commit, the store makes sure that the file at its
+    // path is still the one it opened. When it is not, it closes its connection without writing
+    // anything more to the old file, takes the old file's log and index away from the path (so
+    // that they never join the file there now), calls the handler once and raises AppError
+    // (ErrNum::StoreFileLost) from that use and every later one. The handler may use the store:
+    // it raises the same error.
+    using FileLostHandler = std::function<void(const AppError&)>;
+    void setFileLostHandler(FileLostHandler handler) { fileLost_ = std::move(handler); }
+
+    // The description of the first failure that found the file damaged, if one did.
+    [[nodiscard]] const std::optional<QString>& FoundDamaged() const { return damage_; }
+    // Closes the store without copying what this run wrote into the file (for a file found
+    // damaged). When the log was empty at the open, this run's log and index go too, which
+    // leaves the file and its side files exactly as they were found. Every later use raises.
+    void CloseLeavingFileAsFound();
+
 private:
+    struct FileId {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileId&) const = default;
+    };
+    // The ones of the file at `path` (a link followed or not); nothing when there is none.
+    static std::optional<FileId> fileIdAt(const QByteArray& path, bool followLink);
+    void watchFiles();
+    // What has become of the open file, when the file at the path is not it.
+    std::optional<FileLoss> fileLoss() const;
+    // Raises once the file is lost, or when it is found lost now (see setFileLostHandler).
+    void checkFile() const;
+    [[noreturn]] void loseFile(FileLoss loss) const;
+    // Closes the connection, which then copies nothing into the file and deletes no side file.
+    void closeWithoutWriting() const;
+    void removeOwnSideFiles() const;
+
     void exec(const char* sql) const;
     SqliteStatement& statement(int id, const char* sql) const;
     // Runs a kept statement that takes no arguments and gives no rows.
@@ -226,8 +265,9 @@ private:
     std::chrono::steady_clock::time_point busySince_;
     int tidyTries_ = 0;
     std::chrono::steady_clock::time_point tidyPlanned_;
-    std::unique_ptr<QTimer> tidyTimer_;
-    sqlite3* db_ = nullptr;
+    mutable std::unique_ptr<QTimer> tidyTimer_;
+    // A read that finds the file lost closes the connection as a write does.
+    mutable sqlite3* db_ = nullptr;
     LogWriteback writeback_;
     mutable std::vector<std::unique_ptr<SqliteStatement>> statements_;
     int depth_ = 0;
@@ -236,7 +276,20 @@ private:
     std::vector<Observer*> observers_;
     // The connections SharedSnapshot reads through, open between its snapshots.
     friend class SharedSnapshot;
-    std::vector<std::unique_ptr<SnapshotReader>> spareReaders_;
+    mutable std::vector<std::unique_ptr<SnapshotReader>> spareReaders_;
+
+    QByteArray pathBytes_;
+    bool watching_ = false;
+    FileId file_;
+    // SQLite's side files as this connection made or found them, by name.
+    std::vector<std::pair<QByteArray, FileId>> sideFiles_;
+    // Whether the log held nothing when the store opened: then all it holds is this run's.
+    bool logEmptyAtOpen_ = false;
+    // Statements that stream rows outside a transaction, and so read one state of the file.
+    mutable int openReads_ = 0;
+    mutable std::optional<AppError> lost_;
+    mutable std::optional<QString> damage_;
+    FileLostHandler fileLost_;
 };
 
 // Where the per-user store lives: $ARKELO_STORE, else $XDG_CONFIG_HOME/arkelo/settings.sqlite

@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <QByteArray>
+#include <QFile>
 
 #include "platform/error/AppError.h"
 #include "platform/store/StoreBusy.h"
+#include "platform/store/StoreDamaged.h"
 #include "platform/store/StoredText.h"
 
 namespace platform {
@@ -18,11 +20,21 @@ void throwSqliteError(sqlite3* db, const QString& what) {
             ErrNum::StoreBusy, QStringLiteral("SettingsStore"),
             QStringLiteral("Settings store: %1: %2 (%3)").arg(what, StoreBusyText(), detail));
     }
+    if (const int code = db != nullptr ? sqlite3_errcode(db) & 0xff : SQLITE_ERROR;
+        code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+        const char* file = sqlite3_db_filename(db, "main");
+        throw AppError(
+            ErrNum::StoreFailure, QStringLiteral("SettingsStore"),
+            QStringLiteral("Settings store: %1: %2")
+                .arg(what,
+                     StoreDamagedText(file != nullptr ? QFile::decodeName(file) : what, detail)));
+    }
     throw AppError(ErrNum::StoreFailure, QStringLiteral("SettingsStore"),
                    QStringLiteral("Settings store: %1: %2").arg(what, detail));
 }
 
-SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) : db_(db) {
+SqliteStatement::SqliteStatement(sqlite3* db, const char* sql, std::optional<QString>* damage)
+    : db_(db), damage_(damage) {
     if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
         throwSqliteError(db, QStringLiteral("cannot prepare a statement"));
     }
@@ -77,7 +89,14 @@ bool SqliteStatement::step() {
     if (rc == SQLITE_DONE) {
         return false;
     }
-    throwSqliteError(db_, QStringLiteral("a statement failed"));
+    try {
+        throwSqliteError(db_, QStringLiteral("a statement failed"));
+    } catch (const AppError& e) {
+        if (damage_ != nullptr && !*damage_ && IsStoreDamaged(e.description())) {
+            damage_->emplace(e.description());
+        }
+        throw;
+    }
 }
 
 QString SqliteStatement::text(int column) const {

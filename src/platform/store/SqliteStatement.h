@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "platform/store/StoredText.h"
 
 struct sqlite3;
@@ -12,7 +14,9 @@ namespace platform {
 // One prepared statement, reset and unbound after every use so that it can be kept.
 class SqliteStatement {
 public:
-    SqliteStatement(sqlite3* db, const char* sql);
+    // `damage`, when given, receives the description of the first failure that found the file
+    // damaged.
+    SqliteStatement(sqlite3* db, const char* sql, std::optional<QString>* damage = nullptr);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -39,6 +43,7 @@ private:
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::optional<QString>* damage_;
 };
 
 // Resets a statement when the scope that used it ends, also on an error.
