@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "TestSupport.h"
@@ -69,7 +70,7 @@ public:
         process_.start();
         while (!process_.canReadLine() && process_.waitForReadyRead(kPatienceMs)) {
         }
-        answer_ = process_.readLine().trimmed();
+        answer_ = process_.readLine().trimmed().toStdString();
     }
     ~Start() {
         process_.closeWriteChannel();
@@ -80,11 +81,11 @@ public:
     }
     Start(const Start&) = delete;
     Start& operator=(const Start&) = delete;
-    [[nodiscard]] const QByteArray& answer() const { return answer_; }
+    [[nodiscard]] const std::string& answer() const { return answer_; }
 
 private:
     QProcess process_;
-    QByteArray answer_;
+    std::string answer_;
 };
 
 class SharedTempFolder : public ::testing::Test {
@@ -170,13 +171,15 @@ TEST_F(SharedTempFolder, NamesTakenThereStopNothingAndThePrivateFolderIsUsed) {
                       "first " + QFile::encodeName(privateFolder()) + "/arkelo.lock");
             EXPECT_EQ(Start().answer(), "running") << "the lock in the private folder holds";
         }
-        EXPECT_EQ(TempDataFile::Folder(),
-                  privateFolder() + QStringLiteral("/arkelo-view-") + QString::number(::getuid()));
+        EXPECT_EQ(TempDataFile::Folder().toStdString(),
+                  (privateFolder() + QStringLiteral("/arkelo-view-") + QString::number(::getuid()))
+                      .toStdString());
         EXPECT_EQ(modeOf(TempDataFile::Folder()), mode_t{0700});
         QString error;
         EXPECT_TRUE(fixture.util().CreateTempDir(&error)) << error.toStdString();
-        EXPECT_EQ(fixture.util().TempDir(),
-                  privateFolder() + QStringLiteral("/arkelo-") + QString::number(::getuid()));
+        EXPECT_EQ(fixture.util().TempDir().toStdString(),
+                  (privateFolder() + QStringLiteral("/arkelo-") + QString::number(::getuid()))
+                      .toStdString());
         EXPECT_EQ(modeOf(fixture.util().TempDir()), mode_t{0700});
         EXPECT_EQ(modeOf(privateFolder()), mode_t{0700});
 
