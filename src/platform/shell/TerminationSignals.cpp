@@ -67,7 +67,12 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal, std::arra
         sigaddset(&action.sa_mask, number);
     }
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
-        if (::sigaction(kSignals.at(i), &action, &previous_.at(i)) != 0) {
+        const int number = kSignals.at(i);
+        struct sigaction& previous = previous_.at(i);
+        // A signal ignored from the start (nohup, a script's background job) stays ignored.
+        const bool ignored =
+            ::sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN;
+        if (!ignored && ::sigaction(number, &action, &previous) != 0) {
             const int err = errno;
             Restore(i);
             gWakeFd.store(-1);

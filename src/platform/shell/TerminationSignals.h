@@ -16,8 +16,9 @@ namespace platform {
 // into a call of `onSignal` from the event loop, so that the program ends through its own
 // orderly shutdown instead of at once. The handler only writes a byte into a pipe; the loop
 // reads it. While this object lives every later signal is caught too, so a second one during the
-// shutdown is only another call. One object at a time; the previous handling comes back when it
-// goes. Raises AppError when the pipe or a handler cannot be set up.
+// shutdown is only another call. A signal the program was started with ignored (nohup) stays
+// ignored. One object at a time; the previous handling comes back when it goes. Raises AppError
+// when the pipe or a handler cannot be set up.
 class TerminationSignals {
 public:
     explicit TerminationSignals(std::function<void()> onSignal);

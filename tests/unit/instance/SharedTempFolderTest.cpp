@@ -167,8 +167,7 @@ TEST_F(SharedTempFolder, NamesTakenThereStopNothingAndThePrivateFolderIsUsed) {
 
         {
             const Start first;
-            EXPECT_EQ(first.answer(),
-                      "first " + QFile::encodeName(privateFolder()) + "/arkelo.lock");
+            EXPECT_EQ(first.answer(), "first " + privateFolder().toStdString() + "/arkelo.lock");
             EXPECT_EQ(Start().answer(), "running") << "the lock in the private folder holds";
         }
         EXPECT_EQ(TempDataFile::Folder().toStdString(),
