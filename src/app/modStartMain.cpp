@@ -13,6 +13,7 @@
 #include "navigator/frmTovrinTray.h"
 #include "platform/shell/ShellLauncher.h"
 #include "platform/shell/SingleInstance.h"
+#include "platform/shell/TerminationSignals.h"
 #include "platform/store/RegistryExport.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreDamaged.h"
@@ -103,8 +104,10 @@ void storeFileLost(const QString& exe, const AppError& error) {
 }
 
 // Runs the first instance: loads the Navigator, whose load runs the rest of the start, and then
-// the event loop until the shutdown ends it. Raises what ended a start that failed.
-int firstInstance(const QString& exe) {
+// the event loop until the shutdown ends it. Raises what ended a start that failed. From the
+// Navigator's creation on, SIGTERM, SIGHUP and SIGINT ask for the shutdown as "&Exit" does;
+// `endSignals` keeps catching them to the end.
+int firstInstance(const QString& exe, std::unique_ptr<platform::TerminationSignals>& endSignals) {
     goUtil->setGsAppEXEName(exe);
     goUtil->setGsCommandString(QApplication::arguments().mid(1).join(QLatin1Char(' ')));
     goUtil->store().SaveSetting(exe, QStringLiteral("MSG"), QStringLiteral("MAIN_APP_EXE_NAME"),
@@ -116,6 +119,12 @@ int firstInstance(const QString& exe) {
     auto navigator = std::make_unique<frmTovrinTray>([] { QApplication::exit(0); });
     frmTovrinTray& tray = *navigator;
     goTovrinTray = std::move(navigator);
+    endSignals = std::make_unique<platform::TerminationSignals>([] {
+        // The heartbeat's next tick carries it out, also from a box's or a modal window's loop.
+        if (goTovrinTray) {
+            goTovrinTray->SetFlagShutDownApplication(true);
+        }
+    });
     tray.Load();
     const int code = tray.Ended() ? 0 : QApplication::exec();
     if (const auto& failure = tray.UntoldStartFailure()) {
@@ -128,6 +137,8 @@ int firstInstance(const QString& exe) {
 
 int modStartMain::Main() {
     const ProgramInfo program = ProgramInfo::current();
+    // Goes last: a signal while the program ends must not cut the end short.
+    std::unique_ptr<platform::TerminationSignals> endSignals;
     std::unique_ptr<platform::SettingsStore> store;
     try {
         store = std::make_unique<platform::SettingsStore>(platform::defaultStorePath());
@@ -171,7 +182,7 @@ int modStartMain::Main() {
             return;
         }
         try {
-            exitCode = firstInstance(exe);
+            exitCode = firstInstance(exe, endSignals);
         } catch (const AppError& e) {
             refuseOnError(e);
         }

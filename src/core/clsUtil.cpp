@@ -2,10 +2,9 @@
 
 #include <unistd.h>
 
-#include <QDir>
-
 #include "core/CryptKeyMemo.h"
 #include "core/FileSystemObject.h"
+#include "platform/shell/PrivateFolders.h"
 #include "platform/shell/ShellLauncher.h"
 #include "platform/store/SettingsStore.h"
 
@@ -46,7 +45,7 @@ QString clsUtil::ClassName() const {
 }
 
 QString clsUtil::TempDir() const {
-    return QDir::tempPath() + QStringLiteral("/arkelo-") + QString::number(::getuid());
+    return platform::TemporaryFolder() + QStringLiteral("/arkelo-") + QString::number(::getuid());
 }
 
 AppError clsUtil::keep(const AppError& error) const {

@@ -50,7 +50,9 @@ public:
     // The session whose user's preferences apply (random passwords); not owned.
     void setUserSession(UserSession* session) { session_ = session; }
     UserSession* userSession() const { return session_; }
-    // The private stand-in for "C:\Temp": arkelo-<uid> under the system temporary folder.
+    // The private stand-in for "C:\Temp": arkelo-<uid> under the system temporary folder, or
+    // under the user's private folder when another user could create names there (the shared
+    // /tmp); that one may be made on the way. Raises AppError when it cannot be.
     QString TempDir() const;
 
     // ---- Shared values ----

@@ -8,12 +8,12 @@
 #include <QTemporaryFile>
 
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 
 #include "platform/error/AppError.h"
+#include "platform/shell/PrivateFolders.h"
 
 namespace {
 
@@ -28,23 +28,23 @@ AppError refused(const QString& what) {
 
 namespace TempDataFile {
 
+namespace {
+
+QString folderIn(const QString& parent) {
+    return parent + QStringLiteral("/arkelo-view-") + QString::number(::getuid());
+}
+
+}  // namespace
+
 QString Folder() {
-    QString folder =
-        QDir::tempPath() + QStringLiteral("/arkelo-view-") + QString::number(::getuid());
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST) {
-        throw refused(QStringLiteral("cannot make \"") + folder + QLatin1Char('"'));
+    try {
+        // Never a name in the shared /tmp, which another user could take first.
+        QString folder = folderIn(platform::TemporaryFolder());
+        platform::EnsurePrivateFolder(folder);
+        return folder;
+    } catch (const AppError& e) {
+        throw refused(e.description());
     }
-    struct stat info {};
-    // Not followed: a link planted there by someone else must not take the files elsewhere.
-    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::getuid()) {
-        throw refused(QStringLiteral("\"") + folder + QStringLiteral("\" is not the user's own"));
-    }
-    if ((info.st_mode & 0777) != S_IRWXU && ::chmod(native.constData(), S_IRWXU) != 0) {
-        throw refused(QStringLiteral("cannot make \"") + folder + QStringLiteral("\" private"));
-    }
-    return folder;
 }
 
 QString Create(const QString& psTick) {
@@ -72,6 +72,15 @@ void RemoveLeftovers() {
         }
     } catch (const AppError&) {
         // A folder we cannot use holds nothing of ours.
+    }
+}
+
+void RemoveFolder() {
+    try {
+        // Only when empty: a file another instance still shows keeps it.
+        (void)::rmdir(QFile::encodeName(folderIn(platform::TemporaryFolder())).constData());
+    } catch (const AppError&) {
+        // No folder of ours to remove.
     }
 }
 

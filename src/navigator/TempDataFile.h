@@ -10,8 +10,8 @@
 class QSocketNotifier;
 
 // The files through which the Navigator shows a text (a generated password, notes) in the
-// desktop's text viewer. Each lives in a private folder of the user's temporary folder under a
-// name nobody can guess or take first, readable by the user alone.
+// desktop's text viewer. Each lives in a private folder of the user's own temporary folder (never
+// the shared /tmp itself) under a name nobody can guess or take first, readable by the user alone.
 namespace TempDataFile {
 
 // The private folder: made 0700 when missing; one that is not the user's own, or not a real
@@ -22,6 +22,8 @@ QString Create(const QString& psTick);
 // What a crash may have left of earlier runs: every file of the folder older than the remover's
 // time limit goes.
 void RemoveLeftovers();
+// At the end of the run: the folder, once nothing is left in it.
+void RemoveFolder();
 
 }  // namespace TempDataFile
 

@@ -2,6 +2,7 @@
 #include "core/LoggedReport.h"
 #include "core/MsgChannel.h"
 #include "core/clsUtil.h"
+#include "navigator/TempDataFile.h"
 #include "navigator/TovrinTrayIcon.h"
 #include "navigator/frmTovrinTray.h"
 #include "platform/store/SettingsStore.h"
@@ -15,6 +16,9 @@ void frmTovrinTray::ShutdownApplication() {
         platform::SettingsStore& store = goUtil->store();
         const QString app = goUtil->gsAppEXEName();
         Unload();
+        // The shown texts' files go now, and with them their private folder.
+        tempFiles_.reset();
+        TempDataFile::RemoveFolder();
         if (goUtil) {
             goUtil->CLEANUP();
             goUtil.reset();

@@ -1,6 +1,5 @@
 #include "platform/shell/SingleInstance.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -14,6 +13,7 @@
 
 #include "platform/error/AppError.h"
 #include "platform/posix/UniqueFd.h"
+#include "platform/shell/PrivateFolders.h"
 
 namespace platform {
 namespace {
@@ -22,61 +22,6 @@ const QString kSource = QStringLiteral("SingleInstance");
 
 QString quoted(const QString& path) {
     return QLatin1Char('"') + path + QLatin1Char('"');
-}
-
-[[noreturn]] void unsafe(const QString& path, const QString& why) {
-    throw AppError(ErrNum::TempFolderUnsafe, kSource,
-                   quoted(path) + why + QStringLiteral("; no instance lock is kept there"));
-}
-
-[[noreturn]] void systemError(const QString& what, const QString& path, int err) {
-    throw AppError(
-        ErrNum::PathNotFound, kSource,
-        what + quoted(path) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)));
-}
-
-// Only the user may reach it: another user could otherwise remove the lock or plant one.
-bool isPrivateFolder(const QString& path) {
-    struct stat st {};
-    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0 &&
-           S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
-}
-
-// The shared temporary folder is writable by everyone: a folder or link planted there under our
-// name must not be used.
-void ensurePrivateFolder(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    const auto openFolder = [&] {
-        return ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    };
-    int fd = openFolder();
-    if (fd < 0 && errno == ENOENT) {
-        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
-            systemError(QStringLiteral("cannot create the folder "), path, errno);
-        }
-        fd = openFolder();
-    }
-    if (fd < 0) {
-        const int err = errno;
-        if (err == ELOOP) {
-            unsafe(path, QStringLiteral(" is a symbolic link"));
-        }
-        if (err == ENOTDIR) {
-            unsafe(path, QStringLiteral(" is not a folder"));
-        }
-        systemError(QStringLiteral("cannot open the folder "), path, err);
-    }
-    const UniqueFd folder(fd);
-    struct stat st {};
-    if (::fstat(folder.get(), &st) != 0) {
-        systemError(QStringLiteral("cannot examine the folder "), path, errno);
-    }
-    if (st.st_uid != ::geteuid()) {
-        unsafe(path, QStringLiteral(" belongs to another user"));
-    }
-    if ((st.st_mode & 07777) != 0700 && ::fchmod(folder.get(), 0700) != 0) {
-        systemError(QStringLiteral("cannot make private the folder "), path, errno);
-    }
 }
 
 [[noreturn]] void lockError(const QString& path, int err) {
@@ -118,14 +63,7 @@ bool isPlainFileName(const QString& name) {
 }  // namespace
 
 QString InstanceLockFolder() {
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (isPrivateFolder(runtime)) {
-        return runtime;
-    }
-    QString folder =
-        QDir::tempPath() + QStringLiteral("/arkelo-instance-") + QString::number(::geteuid());
-    ensurePrivateFolder(folder);
-    return folder;
+    return UserPrivateFolder();
 }
 
 SingleInstance::SingleInstance(QString exeName) : exeName_(std::move(exeName)) {}

@@ -29,10 +29,7 @@ private:
     int lockFd_ = -1;  // open while this object holds the lock
 };
 
-// The folder for the locks: $XDG_RUNTIME_DIR when it is a private folder of this user, else the
-// private folder "arkelo-instance-<uid>" under the temporary folder, made when missing. Raises
-// AppError (ErrNum::TempFolderUnsafe) when that one is a symbolic link, not a folder, or belongs
-// to another user.
+// The folder for the locks: UserPrivateFolder(), a folder no other user can create first.
 [[nodiscard]] QString InstanceLockFolder();
 
 }  // namespace platform

@@ -61,8 +61,9 @@ std::optional<mode_t> modeOf(const QString& path) {
     return st.st_mode & 07777;
 }
 
-QString fallbackFolder(const QString& tmp) {
-    return tmp + QStringLiteral("/arkelo-instance-") + QString::number(::geteuid());
+// Where the lock goes without a private runtime folder: the user's own cache folder.
+QString fallbackFolder(const QString& cache) {
+    return cache + QStringLiteral("/arkelo");
 }
 
 // One started instance of single_instance_holder.
@@ -120,9 +121,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(runtime.isValid());
         ASSERT_TRUE(tmp.isValid());
+        ASSERT_TRUE(cache.isValid());
         env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
     }
 
     std::unique_ptr<Instance> start(const QString& exeName) {
@@ -131,6 +134,7 @@ protected:
 
     QTemporaryDir runtime;  // made private (0700) by QTemporaryDir
     QTemporaryDir tmp;
+    QTemporaryDir cache;
     QProcessEnvironment env;
 };
 
@@ -225,11 +229,11 @@ TEST_F(SingleInstanceProcesses, ALiveHolderBlocksWhateverItsLockFileIsMadeToHold
     }
 }
 
-TEST_F(SingleInstanceProcesses, WithoutAPrivateRuntimeFolderTheLockIsInAPrivateTemporaryFolder) {
+TEST_F(SingleInstanceProcesses, WithoutAPrivateRuntimeFolderTheLockIsInTheUsersPrivateFolder) {
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     const auto first = start(QStringLiteral("arkelo"));
     ASSERT_TRUE(first->isFirst()) << first->answer().constData();
-    EXPECT_EQ(QFileInfo(first->lockFile()).absolutePath(), fallbackFolder(tmp.path()));
+    EXPECT_EQ(QFileInfo(first->lockFile()).absolutePath(), fallbackFolder(cache.path()));
     EXPECT_EQ(start(QStringLiteral("arkelo"))->answer(), "running");
 }
 
@@ -239,12 +243,15 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(runtime.isValid());
         ASSERT_TRUE(tmp.isValid());
+        ASSERT_TRUE(cache.isValid());
     }
-    [[nodiscard]] QString fallback() const { return fallbackFolder(tmp.path()); }
+    [[nodiscard]] QString fallback() const { return fallbackFolder(cache.path()); }
 
     QTemporaryDir runtime;
     QTemporaryDir tmp;
+    QTemporaryDir cache;
     ScopedEnv tmpEnv{"TMPDIR", tmp.path()};
+    ScopedEnv cacheEnv{"XDG_CACHE_HOME", cache.path()};
 };
 
 TEST_F(LockFolder, TheRuntimeFolderIsUsedOnlyWhenItIsPrivateToTheUser) {
@@ -279,7 +286,7 @@ TEST_F(LockFolder, TheRuntimeFolderIsUsedOnlyWhenItIsPrivateToTheUser) {
     EXPECT_FALSE(QFileInfo::exists(runtime.path() + QStringLiteral("/missing")));
 }
 
-TEST_F(LockFolder, AnOpenTemporaryFolderOfTheUserIsMadePrivate) {
+TEST_F(LockFolder, AnOpenPrivateFolderOfTheUserIsMadePrivateAgain) {
     const ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", std::nullopt);
     ASSERT_TRUE(QDir().mkdir(fallback()));
     ASSERT_EQ(::chmod(QFile::encodeName(fallback()).constData(), 0777), 0);
@@ -287,7 +294,7 @@ TEST_F(LockFolder, AnOpenTemporaryFolderOfTheUserIsMadePrivate) {
     EXPECT_EQ(modeOf(fallback()), mode_t{0700});
 }
 
-TEST_F(LockFolder, APlantedTemporaryFolderIsRefusedAndNothingIsWrittenThrough) {
+TEST_F(LockFolder, APlantedPrivateFolderIsRefusedAndNothingIsWrittenThrough) {
     const ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", std::nullopt);
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
