@@ -42,15 +42,24 @@ QString quoted(const QString& text) {
     return out;
 }
 
-// quoted() straight into the file, without a copy of a long value.
+// quoted() straight into the file, without a copy of a long value. Each look for the next mark
+// goes through the value once.
 void putQuoted(Utf16FileWriter& out, QStringView text) {
     out.put(u'"');
     qsizetype run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\\') || text[i] == QLatin1Char('"')) {
-            out.put(text.sliced(run, i - run));
-            out.put(u'\\');
-            run = i;
+    qsizetype backslash = text.indexOf(u'\\');
+    qsizetype quote = text.indexOf(u'"');
+    while (backslash >= 0 || quote >= 0) {
+        const qsizetype at = backslash < 0 ? quote
+                             : quote < 0   ? backslash
+                                           : std::min(backslash, quote);
+        out.put(text.sliced(run, at - run));
+        out.put(u'\\');
+        run = at;
+        if (at == backslash) {
+            backslash = text.indexOf(u'\\', at + 1);
+        } else {
+            quote = text.indexOf(u'"', at + 1);
         }
     }
     out.put(text.sliced(run));
@@ -58,9 +67,7 @@ void putQuoted(Utf16FileWriter& out, QStringView text) {
 }
 
 bool needsHex(const QString& value) {
-    return std::any_of(value.cbegin(), value.cend(), [](QChar c) {
-        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0);
-    });
+    return value.contains(u'\r') || value.contains(u'\n') || value.contains(QChar(0));
 }
 
 // `"name"=hex(1):` and the bytes, continued on indented lines as the registry editor wraps them.
