@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,8 +18,8 @@ namespace bench {
 // so that neither memory that earlier runs freed nor their peak hides the figure.
 inline double PeakGrowthInChild(const std::function<void()>& prepare,
                                 const std::function<void()>& run) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
+    std::array<int, 2> pipeFds{};
+    if (::pipe(pipeFds.data()) != 0) {
         std::perror("pipe");
         std::exit(1);
     }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -72,7 +73,7 @@ bool needsHex(const QString& value) {
 
 // `"name"=hex(1):` and the bytes, continued on indented lines as the registry editor wraps them.
 void putHexValue(Utf16FileWriter& out, const QString& name, const QString& value) {
-    static constexpr char kDigits[] = "0123456789abcdef";
+    constexpr std::string_view kDigits = "0123456789abcdef";
     QString line = quoted(name) + QStringLiteral("=hex(1):");
     const auto appendByte = [&](uchar byte, bool last) {
         // Room for the byte, its comma and the continuation mark.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -88,8 +89,8 @@ std::string receive(int fd) {
 // Exports the store at `storePath` over an earlier export in `folder`, in a child process that
 // first makes the case's condition, and tells what the child saw.
 Outcome exportInChild(const FailureCase& c, const QString& storePath, const QString& folder) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
+    std::array<int, 2> fds{};
+    if (::pipe(fds.data()) != 0) {
         return {};
     }
     const pid_t child = ::fork();
@@ -159,7 +160,7 @@ TEST(ExportWriteFailureTest, TheMessageNamesTheCauseAndTheEarlierExportStays) {
         {"a size limit on files", "(File too large)", nothing,
          [](const QString&) {
              std::signal(SIGXFSZ, SIG_IGN);
-             const rlimit limit{64 * 1024, 64 * 1024};
+             const rlimit limit{rlim_t{64} * 1024, rlim_t{64} * 1024};
              return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
          }},
         {"a read-only file system", "(Read-only file system)",
