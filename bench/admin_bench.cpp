@@ -1,7 +1,8 @@
 // The "Administration Screen" and its whole-store buttons over 50 users of 200 accounts each
 // (10,000 accounts), on Qt's offscreen platform: the screen's load from the store to the filled
 // list with a fresh utility object (nothing remembered of the sections), the export of the whole
-// store to a registry export file, and the deletion of the whole application.
+// store to a registry export file (also of one user who has 10,000 or 30,000 accounts), and the
+// deletion of the whole application.
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include "BenchInstallation.h"
 #include "ChildProcessFile.h"
 #include "OffscreenBenchmarks.h"
+#include "PeakInChild.h"
 #include "accounts/AccountText.h"
 #include "accounts/AccountTimes.h"
 #include "admin/frmAdmin.h"
@@ -83,14 +85,15 @@ const QString& filledStore() {
     return path;
 }
 
-// One user with all 10,000 accounts.
-const QString& oneUserStore() {
-    static const QString path = [] {
-        QString file = folder().path() + QStringLiteral("/one-user.sqlite");
-        MakeInChildProcess(file, [](const QString& at) { fill(at, 1, kUsers * kAccountsEach); });
-        return file;
-    }();
-    return path;
+// One user with all `accounts` accounts.
+const QString& oneUserStore(int accounts) {
+    static std::map<int, QString> made;
+    if (const auto it = made.find(accounts); it != made.end()) {
+        return it->second;
+    }
+    const QString file = folder().path() + QStringLiteral("/one-user-%1.sqlite").arg(accounts);
+    MakeInChildProcess(file, [accounts](const QString& at) { fill(at, 1, accounts); });
+    return made.emplace(accounts, file).first->second;
 }
 
 // A copy of the filled store that a benchmark may change.
@@ -124,22 +127,33 @@ void BM_AdminScreenLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_AdminScreenLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Arg 0: 50 users of 200 accounts; arg 1: one user of 10,000.
+void exportAll(const platform::SettingsStore& store, const QString& file) {
+    platform::RegistryExport::Write(
+        store, kApp, QStringLiteral("HKEY_CURRENT_USER\\Software\\Arkelo\\") + kApp, file, true);
+}
+
+// Arg 0: 50 users of 200 accounts; otherwise one user of that many accounts, in one section.
+// PeakAddedMB: how far one export raises the peak memory of a process that has the store open.
 void BM_ExportAll(benchmark::State& state) {
-    const Installation inst(state.range(0) == 0 ? copyOfStore(QStringLiteral("export"))
-                                                : oneUserStore());
+    const auto accounts = static_cast<int>(state.range(0));
+    const QString path =
+        accounts == 0 ? copyOfStore(QStringLiteral("export")) : oneUserStore(accounts);
     const QString file = folder().path() + QStringLiteral("/all.reg");
+    std::unique_ptr<platform::SettingsStore> measured;
+    state.counters["PeakAddedMB"] = bench::PeakGrowthInChild(
+        [&] { measured = std::make_unique<platform::SettingsStore>(path); },
+        [&] { exportAll(*measured, file); });
+    const Installation inst(path);
     for (auto _ : state) {
-        platform::RegistryExport::Write(
-            inst.store, kApp, QStringLiteral("HKEY_CURRENT_USER\\Software\\Arkelo\\") + kApp, file,
-            true);
+        exportAll(inst.store, file);
     }
     state.counters["FileMB"] = static_cast<double>(QFileInfo(file).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_ExportAll)
     ->Arg(0)
-    ->Arg(1)
-    ->ArgName("oneUser")
+    ->Arg(10000)
+    ->Arg(30000)
+    ->ArgName("oneUserAccounts")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -6,13 +6,12 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <functional>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,11 +21,12 @@
 #include "platform/error/AppError.h"
 #include "platform/posix/UniqueFd.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/Utf16FileWriter.h"
 
 namespace platform::RegistryExport {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+constexpr QLatin1StringView kCrLf("\r\n");
 constexpr qsizetype kHexLineLength = 80;
 
 QString quoted(const QString& text) {
@@ -43,22 +43,48 @@ QString quoted(const QString& text) {
     return out;
 }
 
+// quoted() straight into the file, without a copy of a long value. Each look for the next mark
+// goes through the value once.
+void putQuoted(Utf16FileWriter& out, QStringView text) {
+    out.put(u'"');
+    qsizetype run = 0;
+    qsizetype backslash = text.indexOf(u'\\');
+    qsizetype quote = text.indexOf(u'"');
+    while (backslash >= 0 || quote >= 0) {
+        const qsizetype at = backslash < 0 ? quote
+                             : quote < 0   ? backslash
+                                           : std::min(backslash, quote);
+        out.put(text.sliced(run, at - run));
+        out.put(u'\\');
+        run = at;
+        if (at == backslash) {
+            backslash = text.indexOf(u'\\', at + 1);
+        } else {
+            quote = text.indexOf(u'"', at + 1);
+        }
+    }
+    out.put(text.sliced(run));
+    out.put(u'"');
+}
+
 bool needsHex(const QString& value) {
-    return std::any_of(value.cbegin(), value.cend(), [](QChar c) {
-        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0);
-    });
+    return value.contains(u'\r') || value.contains(u'\n') || value.contains(QChar(0));
 }
 
 // `"name"=hex(1):` and the bytes, continued on indented lines as the registry editor wraps them.
-void appendHexValue(QString& out, const QString& name, const QString& value) {
+void putHexValue(Utf16FileWriter& out, const QString& name, const QString& value) {
+    constexpr std::string_view kDigits = "0123456789abcdef";
     QString line = quoted(name) + QStringLiteral("=hex(1):");
     const auto appendByte = [&](uchar byte, bool last) {
         // Room for the byte, its comma and the continuation mark.
         if (line.size() + 4 > kHexLineLength) {
-            out += line + QLatin1Char('\\') + kCrLf;
+            out.put(line);
+            out.put(u'\\');
+            out.put(kCrLf);
             line = QStringLiteral("  ");
         }
-        line += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0'));
+        line += QLatin1Char(kDigits[byte >> 4]);
+        line += QLatin1Char(kDigits[byte & 0xF]);
         if (!last) {
             line += QLatin1Char(',');
         }
@@ -69,7 +95,8 @@ void appendHexValue(QString& out, const QString& name, const QString& value) {
         appendByte(static_cast<uchar>(unit & 0xFF), false);
         appendByte(static_cast<uchar>(unit >> 8), i + 1 == units);
     }
-    out += line + kCrLf;
+    out.put(line);
+    out.put(kCrLf);
 }
 
 AppError writeError(const QString& filePath, const QString& reason) {
@@ -106,27 +133,38 @@ void moveIntoPlace(const QString& from, const QString& to, bool replace) {
     }
 }
 
-// The file's text in pieces, one for the start and one per section, so that a large store is
-// never held twice over.
-void forEachPiece(const SettingsStore& store, const QString& app, const QString& keyPath,
-                  const std::function<void(const QString&)>& take) {
+// The whole export, written as it is read: the start, then each section's key and its values one
+// at a time, so that no more than one value is ever held. Stops reading once a write has failed.
+void putExport(const SettingsStore& store, const QString& app, const QString& keyPath,
+               Utf16FileWriter& out) {
     QStringList sections = store.GetAllSections(app);
     std::stable_sort(sections.begin(), sections.end(), RegistryOrder);
-    take(QStringLiteral("Windows Registry Editor Version 5.00") + kCrLf + kCrLf + QLatin1Char('[') +
-         keyPath + QLatin1Char(']') + kCrLf + kCrLf);
+    out.putBytes("\xFF\xFE", 2);
+    out.put(QLatin1StringView("Windows Registry Editor Version 5.00\r\n\r\n["));
+    out.put(keyPath);
+    out.put(QLatin1StringView("]\r\n\r\n"));
     for (const QString& section : sections) {
-        QString out =
-            QLatin1Char('[') + keyPath + QLatin1Char('\\') + section + QLatin1Char(']') + kCrLf;
+        if (out.error() != 0) {
+            return;
+        }
+        out.put(u'[');
+        out.put(keyPath);
+        out.put(u'\\');
+        out.put(section);
+        out.put(u']');
+        out.put(kCrLf);
         store.ForEachEntry(app, section, [&out](const StoredEntry& entry) {
             if (needsHex(entry.value)) {
-                appendHexValue(out, entry.key, entry.value);
+                putHexValue(out, entry.key, entry.value);
             } else {
-                out += quoted(entry.key) + QLatin1Char('=') + quoted(entry.value) + kCrLf;
+                putQuoted(out, entry.key);
+                out.put(u'=');
+                putQuoted(out, entry.value);
+                out.put(kCrLf);
             }
-            return true;
+            return out.error() == 0;
         });
-        out += kCrLf;
-        take(out);
+        out.put(kCrLf);
     }
 }
 
@@ -159,29 +197,12 @@ void removeIfLeftOver(const QString& path) {
     }
 }
 
-QByteArray utf16le(const QString& text) {
-    QByteArray bytes;
-    bytes.resize(text.size() * 2);
-    qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data());
-    return bytes;
-}
-
 }  // namespace
 
 bool RegistryOrder(const QString& a, const QString& b) {
     return std::lexicographical_compare(
         a.cbegin(), a.cend(), b.cbegin(), b.cend(),
         [](QChar x, QChar y) { return x.toUpper().unicode() < y.toUpper().unicode(); });
-}
-
-QString Text(const SettingsStore& store, const QString& app, const QString& keyPath) {
-    QString out;
-    forEachPiece(store, app, keyPath, [&out](const QString& piece) { out += piece; });
-    return out;
-}
-
-QByteArray Bytes(const QString& text) {
-    return QByteArray("\xFF\xFE", 2) + utf16le(text);
 }
 
 void Write(const SettingsStore& store, const QString& app, const QString& keyPath,
@@ -202,13 +223,10 @@ void Write(const SettingsStore& store, const QString& app, const QString& keyPat
     // be; the duplicate keeps the lock once the file itself is closed.
     ::flock(temp.handle(), LOCK_EX | LOCK_NB);
     const UniqueFd locked(::dup(temp.handle()));
-    bool written = temp.write(QByteArray("\xFF\xFE", 2)) == 2;
-    forEachPiece(store, app, keyPath, [&](const QString& piece) {
-        const QByteArray bytes = utf16le(piece);
-        written = written && temp.write(bytes) == bytes.size();
-    });
-    if (!written || !temp.flush() || ::fsync(temp.handle()) != 0) {
-        throw writeError(filePath, temp.errorString());
+    Utf16FileWriter out(temp.handle());
+    putExport(store, app, keyPath, out);
+    if (const int error = out.finish(); error != 0) {
+        throw writeError(filePath, QString::fromLocal8Bit(std::strerror(error)));
     }
     const QString tempPath = temp.fileName();
     temp.close();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 namespace platform {
@@ -18,16 +17,12 @@ namespace RegistryExport {
 // unit upper-cased on its own ("bobby_X" before "bob_X": "_" comes after the capitals).
 bool RegistryOrder(const QString& a, const QString& b);
 
-// The file's text, with CR LF line ends.
-QString Text(const SettingsStore& store, const QString& app, const QString& keyPath);
-// The text as the file holds it: UTF-16LE after a byte-order mark.
-QByteArray Bytes(const QString& text);
-
-// Writes the export to `filePath`: into a private (0600) temporary file beside it, flushed to
-// the disk, that takes the name only once it is complete. An existing file of that name is
-// replaced only when `replaceExisting` is set. Failures raise an AppError and leave no file
-// behind; an existing file then stays as it was. Copies that earlier exports left in the folder
-// go first (RemoveLeftovers).
+// Writes the export to `filePath` (UTF-16LE after a byte-order mark, CR LF line ends) as it reads
+// the store, a value at a time: into a private (0600) temporary file beside it, flushed to the
+// disk, that takes the name only once it is complete. An existing file of that name is
+// replaced only when `replaceExisting` is set. Failures raise an AppError that names their
+// cause ("No space left on device") and leave no file behind; an existing file then stays as it
+// was. Copies that earlier exports left in the folder go first (RemoveLeftovers).
 void Write(const SettingsStore& store, const QString& app, const QString& keyPath,
            const QString& filePath, bool replaceExisting);
 

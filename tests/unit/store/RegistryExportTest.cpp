@@ -22,6 +22,16 @@ namespace {
 
 namespace RegistryExport = platform::RegistryExport;
 
+// `text` as an export holds it: UTF-16LE after a byte-order mark.
+QByteArray asFile(const QString& text) {
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
 const QString kApp = QStringLiteral("arkelo");
 const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Arkelo\\arkelo");
 
@@ -55,6 +65,12 @@ protected:
         const auto file = ReadRegExport(bytes, &error);
         ASSERT_TRUE(file.has_value()) << error.toStdString();
         expectSame(*file, ExpectedRegExport(store, kApp, kKey));
+    }
+    // The bytes of an export written into the test's folder.
+    QByteArray exported(const QString& keyPath = kKey) {
+        const QString path = folder.filePath(QStringLiteral("check.reg"));
+        RegistryExport::Write(store, kApp, keyPath, path, true);
+        return readAll(path);
     }
     [[nodiscard]] QStringList folderEntries() const {
         return QDir(folder.path())
@@ -114,28 +130,49 @@ TEST_F(RegistryExportTest, EveryKindOfValueReadsBackAsStored) {
                                   QStringLiteral("\\users")}));
 }
 
-TEST_F(RegistryExportTest, TheTextHasTheRegistryEditorsLayout) {
+TEST_F(RegistryExportTest, TheFileHasTheRegistryEditorsLayout) {
     save(QStringLiteral("S"), QStringLiteral("k\"1"), QStringLiteral("v\\1"));
     save(QStringLiteral("S"), QStringLiteral("two"), QStringLiteral("a\nb"));
-    const QString text = RegistryExport::Text(store, kApp, QStringLiteral("HKEY_CURRENT_USER\\A"));
-    EXPECT_EQ(text, QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
-                                   "[HKEY_CURRENT_USER\\A]\r\n\r\n"
-                                   "[HKEY_CURRENT_USER\\A\\S]\r\n"
-                                   "\"k\\\"1\"=\"v\\\\1\"\r\n"
-                                   "\"two\"=hex(1):61,00,0a,00,62,00,00,00\r\n\r\n"));
-    const QByteArray bytes = RegistryExport::Bytes(QStringLiteral("W\u00DE"));
-    EXPECT_EQ(bytes, QByteArray::fromHex("fffe5700de00"));
+    EXPECT_EQ(exported(QStringLiteral("HKEY_CURRENT_USER\\A")),
+              asFile(QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                    "[HKEY_CURRENT_USER\\A]\r\n\r\n"
+                                    "[HKEY_CURRENT_USER\\A\\S]\r\n"
+                                    "\"k\\\"1\"=\"v\\\\1\"\r\n"
+                                    "\"two\"=hex(1):61,00,0a,00,62,00,00,00\r\n\r\n")));
+    EXPECT_EQ(asFile(QStringLiteral("W\u00DE")), QByteArray::fromHex("fffe5700de00"));
 }
 
-TEST_F(RegistryExportTest, LongHexValuesWrapAtEightyColumns) {
-    save(QStringLiteral("S"), QStringLiteral("notes"), QStringLiteral("x\r\n").repeated(40));
-    const QStringList lines = RegistryExport::Text(store, kApp, kKey).split(QStringLiteral("\r\n"));
-    int continued = 0;
-    for (const QString& line : lines) {
-        EXPECT_LE(line.size(), 80) << line.toStdString();
-        continued += line.endsWith(QLatin1Char('\\')) && !line.startsWith(QLatin1Char('[')) ? 1 : 0;
-    }
-    EXPECT_GT(continued, 3);
+TEST_F(RegistryExportTest, AnExportOfSeveralSectionsHasExactlyTheseBytes) {
+    save(QStringLiteral("zeta"), QStringLiteral("last"), QStringLiteral("\u00A0\u00B6\u00D1"));
+    save(QStringLiteral("ann_SECURITY"), QStringLiteral("\u00DE\u00F1name"),
+         QStringLiteral("cipher \\\"text\"\\"));
+    save(QStringLiteral("ann_SECURITY"), QStringLiteral("notes"),
+         QStringLiteral("one\r\ntwo\r\nthree \U0001F512 and a long line after it"));
+    save(QStringLiteral("ann_SECURITY"), QStringLiteral("empty"), QString());
+    save(QStringLiteral("MSG"), QStringLiteral("wide"), QStringLiteral("\u20AC \u4E2D"));
+    save(QStringLiteral("MSG"), QStringLiteral("nul"), QString(QChar(0)));
+    EXPECT_EQ(
+        exported(),
+        asFile(QStringLiteral(
+            "Windows Registry Editor Version 5.00\r\n"
+            "\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Arkelo\\arkelo]\r\n"
+            "\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Arkelo\\arkelo\\ann_SECURITY]\r\n"
+            "\"\u00DE\u00F1name\"=\"cipher \\\\\\\"text\\\"\\\\\"\r\n"
+            "\"notes\"=hex(1):6f,00,6e,00,65,00,0d,00,0a,00,74,00,77,00,6f,00,0d,00,0a,00,74,\\\r\n"
+            "  00,68,00,72,00,65,00,65,00,20,00,3d,d8,12,dd,20,00,61,00,6e,00,64,00,20,00,\\\r\n"
+            "  61,00,20,00,6c,00,6f,00,6e,00,67,00,20,00,6c,00,69,00,6e,00,65,00,20,00,61,\\\r\n"
+            "  00,66,00,74,00,65,00,72,00,20,00,69,00,74,00,00,00\r\n"
+            "\"empty\"=\"\"\r\n"
+            "\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Arkelo\\arkelo\\MSG]\r\n"
+            "\"wide\"=\"\u20AC \u4E2D\"\r\n"
+            "\"nul\"=hex(1):00,00,00,00\r\n"
+            "\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Arkelo\\arkelo\\zeta]\r\n"
+            "\"last\"=\"\u00A0\u00B6\u00D1\"\r\n"
+            "\r\n")));
 }
 
 TEST_F(RegistryExportTest, TheFileIsPrivateAndNoTemporaryFileStays) {
@@ -223,7 +260,7 @@ TEST_F(RegistryExportTest, SectionsComeInTheRegistryEditorsOrder) {
         save(c->second, QStringLiteral("k"), QStringLiteral("v"));
         save(c->first, QStringLiteral("k"), QStringLiteral("v"));
     }
-    const auto file = ReadRegExport(RegistryExport::Bytes(RegistryExport::Text(store, kApp, kKey)));
+    const auto file = ReadRegExport(exported());
     ASSERT_TRUE(file.has_value());
     QStringList order;
     for (const RegExportKey& key : file->keys) {
