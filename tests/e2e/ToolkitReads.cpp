@@ -89,11 +89,11 @@ private:
         qint64 startedMs;
     };
 
-    void start(Read& read) {
-        read.got.clear();
+    void start(Read& reading) {
+        reading.got.clear();
         // Dropping the pipe tells the owner before that the read was given up.
-        read.pipe.reset();
-        read.startedMs = clock_.elapsed();
+        reading.pipe.reset();
+        reading.startedMs = clock_.elapsed();
         // A read of an empty clipboard ends at the next drain.
         if (!drain_.isActive()) {
             drain_.start();
@@ -108,26 +108,26 @@ private:
         zwlr_data_control_offer_v1_receive(current_, "text/plain;charset=utf-8", ends[1]);
         connection_->Flush();
         ::close(ends[1]);
-        read.pipe = std::make_unique<UniqueFd>(ends[0]);
+        reading.pipe = std::make_unique<UniqueFd>(ends[0]);
     }
 
     void drainSome() {
         for (auto it = reads_.begin(); it != reads_.end();) {
-            Read& read = *it;
-            bool finished = !read.pipe;
-            if (!finished) {
+            Read& reading = *it;
+            bool over = !reading.pipe;
+            if (!over) {
                 std::array<char, kDrainBytes> chunk{};
-                const ssize_t n = ::read(read.pipe->get(), chunk.data(), chunk.size());
+                const ssize_t n = ::read(reading.pipe->get(), chunk.data(), chunk.size());
                 if (n > 0) {
-                    read.got.append(chunk.data(), n);
+                    reading.got.append(chunk.data(), n);
                 } else if (n == 0 || (errno != EAGAIN && errno != EINTR) ||
-                           clock_.elapsed() - read.startedMs > kReadPatienceMs) {
-                    finished = true;
+                           clock_.elapsed() - reading.startedMs > kReadPatienceMs) {
+                    over = true;
                 }
             }
-            if (finished) {
-                const Done done = std::move(read.done);
-                const QByteArray text = read.got;
+            if (over) {
+                const Done done = std::move(reading.done);
+                const QByteArray text = reading.got;
                 it = reads_.erase(it);
                 done(text);
             } else {
@@ -145,8 +145,8 @@ private:
         }
         current_ = offer;
         // What was not read whole is read again from the new owner.
-        for (Read& read : reads_) {
-            start(read);
+        for (Read& reading : reads_) {
+            start(reading);
         }
         ownerChanged();
     }
