@@ -21,9 +21,10 @@
 namespace {
 
 constexpr int kStepPauseMs = 50;
-// How long the target may take to fetch the text before the sequence gives up.
-constexpr int kFetchTimeOutMs = 2000;
-constexpr int kFetchPollMs = 5;
+// How long the target may take to take the text from the clipboard before the sequence stops;
+// a window that does not paste with Ctrl+V (a terminal) never does.
+constexpr int kHandOverTimeOutMs = 3000;
+constexpr int kPollMs = 5;
 
 constexpr qint32 kVkTab = 9;
 constexpr qint32 kVkEnter = 13;
@@ -51,7 +52,7 @@ bool waitUntilFocusLeft(const std::function<bool()>& ownWindowFocused) {
         if (waited.elapsed() >= kFocusTimeOutMs) {
             return false;
         }
-        platform::PauseWithoutTicksOrInput(kFetchPollMs);
+        platform::PauseWithoutTicksOrInput(kPollMs);
     }
     return true;
 }
@@ -151,6 +152,11 @@ void PasteSequence::RunNodeCommand(const NodeCommand& command) {
             throw PasteStopped(PasteStopped::Why::KeysFailed);
         }
     };
+    const auto taken = [this](PasteStopped::Why why) {
+        if (!WaitUntilTaken()) {
+            throw PasteStopped(why);
+        }
+    };
     const auto focusLeft = [this] {
         return waitUntilFocusLeft(ownWindowFocused_ ? ownWindowFocused_ : applicationFocused);
     };
@@ -169,6 +175,8 @@ void PasteSequence::RunNodeCommand(const NodeCommand& command) {
         place(field(command, 3), false);
         stepPause();
         pasteIntoPrevious();
+        // A password clicked next must not take the user name's place before the target has it.
+        taken(PasteStopped::Why::UserNameNotTaken);
     } else if (isWord(word, "PA_Password")) {
         QString password = decipher(field(command, 3));
         const platform::SecureClearOnExit wipePassword(password);
@@ -177,6 +185,8 @@ void PasteSequence::RunNodeCommand(const NodeCommand& command) {
         place(password, true);
         stepPause();
         pasteIntoPrevious();
+        // Nor an Enter clicked next press before it has the password.
+        taken(PasteStopped::Why::PasswordNotTaken);
     } else if (isWord(word, "PA_LOGON")) {
         const platform::AllTimersHeld hold;
         stepPause();
@@ -195,17 +205,13 @@ void PasteSequence::RunNodeCommand(const NodeCommand& command) {
         stepPause();
         pasteIntoPrevious();
         // The password must not take the user name's place before the target has it.
-        if (!WaitUntilFetched()) {
-            throw PasteStopped(PasteStopped::Why::UserNameNotFetched);
-        }
+        taken(PasteStopped::Why::UserNameNotTaken);
         place(QString(), false);
         place(password, true);
         stepPause();
         keys(SelectAppAndPaste(true, true));
         // Enter would log on with the password field still empty.
-        if (!WaitUntilFetched()) {
-            throw PasteStopped(PasteStopped::Why::PasswordNotFetched);
-        }
+        taken(PasteStopped::Why::PasswordNotTaken);
         stepPause();
         keys(PressKey(kVkEnter, false, false, false, QString(), false));
     } else if (isWord(word, "PA_Notes")) {
@@ -216,14 +222,14 @@ void PasteSequence::RunNodeCommand(const NodeCommand& command) {
     }
 }
 
-bool PasteSequence::WaitUntilFetched() {
+bool PasteSequence::WaitUntilTaken() {
     QElapsedTimer waited;
     waited.start();
-    while (!host_.PlacedOn().Fetched()) {
-        if (waited.elapsed() >= kFetchTimeOutMs) {
+    while (!host_.PlacedOn().PasteTaken()) {
+        if (waited.elapsed() >= kHandOverTimeOutMs) {
             return false;
         }
-        platform::PauseWithoutTicksOrInput(kFetchPollMs);
+        platform::PauseWithoutTicksOrInput(kPollMs);
     }
     return true;
 }
@@ -240,9 +246,10 @@ bool PasteSequence::SelectAppAndPaste(bool pbPaste, bool pbSkipAltTab) {
         }
         if (pbPaste) {
             stepPause();
-            // A fetch counts from the paste on: a clipboard manager copies the text at once.
-            host_.PlacedOn().ResetFetched();
             keys.hold(kVkControl);
+            // Between the keys: what the target read before the Ctrl+V (at the clipboard's
+            // change, at the focus) must not count, and it reads at the V's press.
+            host_.PlacedOn().BeginPasteWatch();
             keyStrokes->PressKey(QStringLiteral("v"), false, false);
             keys.release(kVkControl);
             stepPause();

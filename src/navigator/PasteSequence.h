@@ -24,7 +24,7 @@ public:
         virtual ~Host() = default;
         // Puts a text on the clipboard, sensitive or plain; false when it did not go there.
         virtual bool PlaceText(const QString& psText, bool pbSensitive) = 0;
-        // The clipboard the text went to, to see whether the target fetched it.
+        // The clipboard the text went to, to see whether the target took it.
         virtual platform::Clipboard& PlacedOn() = 0;
         virtual void OpenAddress(const QString& psAddress) = 0;
         virtual void ShowText(const QString& psText) = 0;
@@ -58,9 +58,9 @@ private:
     // Alt+Tab, or the desktop's own way back to the previous window; raises PasteStopped when
     // that window cannot be told, before anything is typed.
     void ReturnToPreviousWindow();
-    // Waits, answering other programs, until the target has fetched the clipboard's text since
-    // its Ctrl+V; false after the time-out.
-    bool WaitUntilFetched();
+    // Waits, answering other programs, until the target has taken the clipboard's text for its
+    // Ctrl+V; false after the time-out.
+    bool WaitUntilTaken();
     [[nodiscard]] std::unique_ptr<KeyStrokes> NewKeyStrokes() const;
 
     Host& host_;

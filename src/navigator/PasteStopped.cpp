@@ -9,14 +9,16 @@ QString PasteStopped::Message() const {
         case Why::KeysFailed:
             return QStringLiteral(
                 "The keystrokes could not be sent, so nothing more was pasted or typed.");
-        case Why::UserNameNotFetched:
+        case Why::UserNameNotTaken:
             return QStringLiteral(
-                "The other window did not take the user name from the clipboard in time, so "
-                "the password was not pasted.\r\n\r\nPlease try again.");
-        case Why::PasswordNotFetched:
+                "The other window did not take the user name from the clipboard, as happens with "
+                "a window that does not paste with Ctrl+V (a terminal, for instance), so "
+                "nothing more was pasted or typed.");
+        case Why::PasswordNotTaken:
             return QStringLiteral(
-                "The other window did not take the password from the clipboard in time, so "
-                "Enter was not pressed.\r\n\r\nPlease try again.");
+                "The other window did not take the password from the clipboard, as happens with "
+                "a window that does not paste with Ctrl+V (a terminal, for instance), so "
+                "nothing more was typed.");
         case Why::FocusStayed:
             return QStringLiteral(
                 "The keyboard focus did not leave Arkelo's own windows in time, so Enter was "

@@ -8,8 +8,8 @@ public:
     enum class Why {
         ClipboardRefused,
         KeysFailed,
-        UserNameNotFetched,
-        PasswordNotFetched,
+        UserNameNotTaken,
+        PasswordNotTaken,
         FocusStayed,
         FocusStayedBeforePaste,
         PreviousWindowUnknown,

@@ -1,5 +1,6 @@
 // The program's clipboard against another program on a real X display: a password is cleared
 // whoever holds it now, as long as the text is still the one we put there; another text stays.
+// A paste is taken once a read of the text that came after its mark has settled.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/HandOverWatch.h"
 #include "platform/x11/SystemClipboard.h"
 
 namespace {
@@ -58,11 +60,12 @@ private:
     QProcess process_;
 };
 
-// What a program that pastes now gets.
-QString pasted() {
+// What a program that pastes now gets, in that target.
+QString pasted(const QString& target = QStringLiteral("UTF8_STRING")) {
     QProcess reader;
     reader.start(QStringLiteral("xclip"),
-                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                  QStringLiteral("-t"), target});
     // Our own clipboard is answered from this event loop.
     waitUntil([&] { return reader.state() == QProcess::NotRunning; });
     return QString::fromUtf8(reader.readAllStandardOutput());
@@ -104,6 +107,34 @@ TEST(SystemClipboardE2E, APasswordIsClearedWhoeverHoldsItWhileItIsOurText) {
             EXPECT_EQ(pasted(), c.otherText) << "forgetting our text touched another program's";
         }
     }
+}
+
+// Runs the event loop for longer than the reads of one paste settle.
+void settle() {
+    QElapsedTimer waited;
+    waited.start();
+    waitUntil([&] { return waited.elapsed() > 2 * platform::kReadSettle.count(); });
+}
+
+TEST(SystemClipboardE2E, APasteIsTakenOnlyByAReadOfTheTextFromAfterItsMark) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const std::unique_ptr<platform::Clipboard> clipboard = platform::SystemClipboard();
+    const QString user = QStringLiteral("j\u00e4ne.doe");
+    ASSERT_TRUE(clipboard->SetText(user, false));
+    // Read before the paste began, as a browser reads at a change of the clipboard.
+    EXPECT_EQ(pasted(), user);
+    clipboard->BeginPasteWatch();
+    settle();
+    EXPECT_FALSE(clipboard->PasteTaken());
+    // Asking what it offers is no paste.
+    EXPECT_FALSE(pasted(QStringLiteral("TARGETS")).isEmpty());
+    settle();
+    EXPECT_FALSE(clipboard->PasteTaken());
+    EXPECT_EQ(pasted(), user);
+    EXPECT_TRUE(waitUntil([&] { return clipboard->PasteTaken(); }));
+    // The next paste begins afresh.
+    clipboard->BeginPasteWatch();
+    EXPECT_FALSE(clipboard->PasteTaken());
 }
 
 }  // namespace

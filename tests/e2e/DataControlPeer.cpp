@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -148,6 +149,30 @@ std::optional<QByteArray> DataControlPeer::read(const char* type) {
     }
     ::close(ends[0]);
     return std::nullopt;
+}
+
+bool DataControlPeer::abandonRead(const char* type) {
+    if (!current_) {
+        return false;
+    }
+    std::array<int, 2> ends{};
+    if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
+        return false;
+    }
+    zwlr_data_control_offer_v1_receive(current_->proxy, type, ends[1]);
+    connection_->Flush();
+    ::close(ends[1]);
+    bool written = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!written && waited.elapsed() < kPatienceMs) {
+        pollfd readable{ends[0], POLLIN, 0};
+        written = ::poll(&readable, 1, 0) > 0;
+        // The holder of the clipboard may be this very process.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ::close(ends[0]);
+    return written;
 }
 
 bool DataControlPeer::take(const QByteArray& text) {

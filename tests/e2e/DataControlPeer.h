@@ -33,6 +33,10 @@ public:
     [[nodiscard]] std::vector<QByteArray> types() const;
     // What a paste of that type gets; none when the holder did not answer in time.
     [[nodiscard]] std::optional<QByteArray> read(const char* type);
+    // Asks for the text in that type, and gives the read up once the holder has written into
+    // the pipe, before reading any of it, as toolkits do when the clipboard's owner changes;
+    // false when the holder wrote nothing in time.
+    bool abandonRead(const char* type);
     // Puts a text of its own there, in place of whatever was there.
     bool take(const QByteArray& text);
 

@@ -8,13 +8,17 @@
 #include "accounts/AccountTimes.h"
 
 PasteTargetProcess::PasteTargetProcess(const QString& caption, int readDelayMs,
-                                       const QString& platform) {
+                                       const QString& platform)
+    : PasteTargetProcess(QStringLiteral(ARKELO_PASTE_TARGET), caption, readDelayMs, platform) {}
+
+PasteTargetProcess::PasteTargetProcess(const QString& program, const QString& caption,
+                                       int readDelayMs, const QString& platform) {
     if (!platform.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         process_.setProcessEnvironment(environment);
     }
-    process_.start(QStringLiteral(ARKELO_PASTE_TARGET), {caption, QString::number(readDelayMs)});
+    process_.start(program, {caption, QString::number(readDelayMs)});
 }
 
 PasteTargetProcess::~PasteTargetProcess() {

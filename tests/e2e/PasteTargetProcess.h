@@ -9,13 +9,16 @@
 
 #include "accounts/PassAcct.h"
 
-// The paste tests' log-on window of another program (paste_target), driven through its standard
-// input and output.
+// The paste tests' log-on window of another program (paste_target, or one like it), driven through
+// its standard input and output.
 class PasteTargetProcess {
 public:
     // `caption` its window's title; `readDelayMs` how late it reads the clipboard after a Ctrl+V;
     // `platform` the Qt platform it runs on ("xcb", "wayland"), the caller's when empty.
     PasteTargetProcess(const QString& caption, int readDelayMs, const QString& platform = {});
+    // Another target program that speaks the same lines, such as toolkit_paste_target.
+    PasteTargetProcess(const QString& program, const QString& caption, int readDelayMs,
+                       const QString& platform);
     ~PasteTargetProcess();
     PasteTargetProcess(const PasteTargetProcess&) = delete;
     PasteTargetProcess& operator=(const PasteTargetProcess&) = delete;

@@ -22,7 +22,10 @@
 namespace {
 
 const QString kTarget = QStringLiteral("Paste Target");
+const QString kPasteStopped = QStringLiteral("Paste Stopped");
 const QString kAccount = QStringLiteral("Bank");
+// When a toolkit's last read follows its Ctrl+V.
+constexpr int kLateReadMs = 80;
 const QString kAccountUser = QStringLiteral("bank.user@example.org");
 const QString kAccountPassword = QStringLiteral("Pw|9xZ!q");
 
@@ -90,7 +93,11 @@ protected:
     }
 
     void startTarget(int readDelayMs) {
-        target = std::make_unique<PasteTargetProcess>(kTarget, readDelayMs);
+        startTarget(std::make_unique<PasteTargetProcess>(kTarget, readDelayMs));
+    }
+
+    void startTarget(std::unique_ptr<PasteTargetProcess> started) {
+        target = std::move(started);
         ASSERT_EQ(target->line(), "ready");
         targetWindow = desktop->waitForWindow(kTarget, 20000);
         ASSERT_NE(targetWindow, 0);
@@ -104,6 +111,43 @@ protected:
         return ClickAt(at);
     }
 
+    // "LOG ON 123" `runs` times from the target; answers how many typed the user name, the
+    // password and Enter.
+    int logOn123Rounds(int runs) {
+        int right = 0;
+        int passwordAsUser = 0;
+        int emptyUser = 0;
+        for (int run = 0; run < runs; ++run) {
+            clickFromTarget(QStringLiteral("LOG ON 123"));
+            const std::optional<Submitted> got = ParseSubmitted(target->line(5000));
+            if (got && got->first == kAccountUser && got->second == kAccountPassword) {
+                ++right;
+            } else {
+                passwordAsUser += got && got->first.contains(kAccountPassword) ? 1 : 0;
+                emptyUser += got && got->first.isEmpty() ? 1 : 0;
+                ADD_FAILURE()
+                    << "run " << run << ": "
+                    << (got ? (got->first + QStringLiteral(" / ") + got->second).toStdString()
+                            : std::string("no Enter"));
+                dismissPasteStopped();
+            }
+        }
+        std::printf(
+            "LOG ON 123: %d of %d runs right, %d with the password in the user field, %d with "
+            "that field empty\n",
+            right, runs, passwordAsUser, emptyUser);
+        return right;
+    }
+
+    // Closes the "Paste Stopped" box a failed run left, so that the next run starts afresh.
+    void dismissPasteStopped() {
+        if (const qint64 box = desktop->waitForWindow(kPasteStopped, 1000); box != 0) {
+            EXPECT_TRUE(desktop->activate(box));
+            keyboard->press(XKeyboard::Key::Return);
+            EXPECT_TRUE(desktop->waitForNoWindow(kPasteStopped));
+        }
+    }
+
     qint64 navigator = 0;
     qint64 targetWindow = 0;
     std::unique_ptr<TreeRows> rows;
@@ -115,24 +159,22 @@ class LogOn123 : public PasteE2E, public ::testing::WithParamInterface<int> {};
 TEST_P(LogOn123, TypesTheUserNameThePasswordAndEnterEveryTime) {
     startTarget(GetParam());
     ASSERT_FALSE(HasFatalFailure());
-    int right = 0;
     constexpr int kRuns = 100;
-    for (int run = 0; run < kRuns; ++run) {
-        clickFromTarget(QStringLiteral("LOG ON 123"));
-        const std::optional<Submitted> got = ParseSubmitted(target->line(5000));
-        if (got && got->first == kAccountUser && got->second == kAccountPassword) {
-            ++right;
-        } else {
-            ADD_FAILURE() << "run " << run << ": "
-                          << (got ? (got->first + QStringLiteral(" / ") + got->second).toStdString()
-                                  : std::string("no Enter"));
-        }
-    }
-    EXPECT_EQ(right, kRuns);
+    EXPECT_EQ(logOn123Rounds(kRuns), kRuns);
 }
 
 // At once, a little late, and as late as a slow program.
 INSTANTIATE_TEST_SUITE_P(ReadDelays, LogOn123, ::testing::Values(0, 60, 150));
+
+// A window that reads as the toolkits and browsers do: at every change of the clipboard's owner,
+// at the Ctrl+V and once more late, pasting what the last read got.
+TEST_F(PasteE2E, LogOn123WaitsUntilAToolkitWindowHasTakenEachText) {
+    startTarget(std::make_unique<PasteTargetProcess>(QStringLiteral(ARKELO_TOOLKIT_PASTE_TARGET),
+                                                     kTarget, kLateReadMs, QString()));
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr int kRuns = 20;
+    EXPECT_EQ(logOn123Rounds(kRuns), kRuns);
+}
 
 TEST_F(PasteE2E, TheThreeStepsTypeOneAfterTheOther) {
     startTarget(0);

@@ -1,7 +1,9 @@
 // The clipboard of a Wayland session against other programs under a real compositor (sway):
 // Wayland clients and X11 ones (through XWayland) paste what it put there while a Wayland
-// window has the focus, secret text carries the password hint, a paste counts as a fetch and
-// asking only what it holds does not, and another program's text takes its place.
+// window has the focus, secret text carries the password hint, a paste is taken once a read of
+// the text that began after its mark has been read whole (asking only for the hint, a read from
+// before, or one given up half-read do not count), and another program's text takes its place
+// unless it is the same text.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -164,7 +166,7 @@ protected:
     DataControlPeer peer_;
 };
 
-TEST_F(WaylandClipboardE2E, APasswordReachesWaylandProgramsMarkedSecretAndCountsOnlyWhenPasted) {
+TEST_F(WaylandClipboardE2E, APasswordReachesWaylandProgramsMarkedSecretAndIsTakenOnlyWhenRead) {
     // Whichever window has the focus: a Wayland one here, where the bridge of an X11 clipboard
     // fails.
     OtherWindow window(QStringLiteral("wayland"));
@@ -178,16 +180,25 @@ TEST_F(WaylandClipboardE2E, APasswordReachesWaylandProgramsMarkedSecretAndCounts
     EXPECT_FALSE(offers(types, "STRING"));
 
     // A clipboard manager looks at the types and the hint; that is no paste.
-    clipboard_->ResetFetched();
+    clipboard_->BeginPasteWatch();
     EXPECT_EQ(peer_.read(platform::kPasswordHintType), QByteArray(platform::kPasswordHintSecret));
     settle();
-    EXPECT_FALSE(clipboard_->Fetched());
+    EXPECT_FALSE(clipboard_->PasteTaken());
+
+    // Nor is a read from before the paste, nor one its reader gave up before reading it all.
+    EXPECT_EQ(peer_.read("text/plain;charset=utf-8"), password.toUtf8());
+    clipboard_->BeginPasteWatch();
+    settle();
+    EXPECT_FALSE(clipboard_->PasteTaken());
+    EXPECT_TRUE(peer_.abandonRead("text/plain;charset=utf-8"));
+    settle();
+    EXPECT_FALSE(clipboard_->PasteTaken());
 
     for (const char* type : {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "TEXT"}) {
         SCOPED_TRACE(type);
-        clipboard_->ResetFetched();
+        clipboard_->BeginPasteWatch();
         EXPECT_EQ(peer_.read(type), password.toUtf8());
-        EXPECT_TRUE(waitUntil([&] { return clipboard_->Fetched(); }));
+        EXPECT_TRUE(waitUntil([&] { return clipboard_->PasteTaken(); }));
     }
     EXPECT_TRUE(clipboard_->HasTextWePut());
 }
@@ -223,34 +234,75 @@ TEST_F(WaylandClipboardE2E, AnX11ProgramPastesEachTextInTurn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         put(*clipboard_, peer_, c.text, c.secret);
-        clipboard_->ResetFetched();
+        clipboard_->BeginPasteWatch();
         EXPECT_EQ(pastedInX11(QLatin1String(c.target)), c.pasted);
-        EXPECT_TRUE(clipboard_->Fetched());
+        EXPECT_TRUE(waitUntil([&] { return clipboard_->PasteTaken(); }));
     }
 }
 
-TEST_F(WaylandClipboardE2E, AnotherProgramsTextTakesItsPlaceAndClearEmptiesItWhoeverHoldsIt) {
-    put(*clipboard_, peer_, QStringLiteral("Pw!1secret"), true);
-    const unsigned before = peer_.changes();
-    ASSERT_TRUE(peer_.take("other text"));
-    ASSERT_TRUE(waitUntil([&] { return !clipboard_->HasTextWePut(); }));
-    ASSERT_TRUE(waitUntil([&] { return peer_.changes() != before; }));
-    // Only forgets ours: the other text stays.
-    EXPECT_FALSE(clipboard_->ClearIfTextWePut());
+// Another program holding the clipboard, in a process of its own, as a clipboard manager does
+// once it has taken it over.
+class OtherHolder {
+public:
+    explicit OtherHolder(const QByteArray& text) {
+        process_.start(QStringLiteral(ARKELO_DATA_CONTROL_HOLDER), {QString::fromUtf8(text)});
+    }
+    ~OtherHolder() {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(kPatienceMs)) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    OtherHolder(const OtherHolder&) = delete;
+    OtherHolder& operator=(const OtherHolder&) = delete;
+
+    [[nodiscard]] bool took() {
+        return waitUntil([&] { return process_.canReadLine(); }) &&
+               process_.readLine().trimmed() == "taken";
+    }
+
+private:
+    QProcess process_;
+};
+
+// A clipboard manager that ignores the hint takes the clipboard over with the same text: that
+// password is still ours to clear, whoever holds it. Another text stays.
+TEST_F(WaylandClipboardE2E, AnotherProgramsTextTakesItsPlaceUnlessItIsTheSameText) {
+    struct Case {
+        QByteArray held;
+        bool stillOurs;
+    };
+    const QString password = QStringLiteral("P\u00e4\u00a7w\u00f6rd\u20ac|9");
+    for (const Case& c : {Case{"other text", false}, Case{password.toUtf8(), true}}) {
+        SCOPED_TRACE(c.held.toStdString());
+        put(*clipboard_, peer_, password, true);
+        const unsigned before = peer_.changes();
+        OtherHolder holder(c.held);
+        ASSERT_TRUE(holder.took());
+        ASSERT_TRUE(waitUntil([&] { return peer_.changes() != before; }));
+        EXPECT_EQ(clipboard_->HasTextWePut(), c.stillOurs);
+        const unsigned taken = peer_.changes();
+        EXPECT_EQ(clipboard_->ClearIfTextWePut(), c.stillOurs);
+        if (c.stillOurs) {
+            ASSERT_TRUE(waitUntil([&] { return peer_.changes() != taken; }));
+            EXPECT_FALSE(peer_.holdsSomething());
+        } else {
+            // Only forgets ours: the other text stays.
+            settle();
+            EXPECT_EQ(peer_.read("text/plain;charset=utf-8"), c.held);
+        }
+        EXPECT_FALSE(clipboard_->HasTextWePut());
+    }
+
+    // Clear empties it whoever holds it.
+    OtherHolder holder("other text");
+    ASSERT_TRUE(holder.took());
     settle();
-    EXPECT_EQ(peer_.read("text/plain;charset=utf-8"), QByteArray("other text"));
-
-    const unsigned taken = peer_.changes();
+    const unsigned held = peer_.changes();
     EXPECT_TRUE(clipboard_->Clear());
-    ASSERT_TRUE(waitUntil([&] { return peer_.changes() != taken; }));
+    ASSERT_TRUE(waitUntil([&] { return peer_.changes() != held; }));
     EXPECT_FALSE(peer_.holdsSomething());
-
-    put(*clipboard_, peer_, QStringLiteral("Pw!1secret"), true);
-    const unsigned ours = peer_.changes();
-    EXPECT_TRUE(clipboard_->ClearIfTextWePut());
-    ASSERT_TRUE(waitUntil([&] { return peer_.changes() != ours; }));
-    EXPECT_FALSE(peer_.holdsSomething());
-    EXPECT_FALSE(clipboard_->HasTextWePut());
 }
 
 }  // namespace

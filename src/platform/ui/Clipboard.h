@@ -31,11 +31,13 @@ public:
         Forget();
         return false;
     }
-    // Starts looking afresh for another program fetching the text.
-    virtual void ResetFetched() = 0;
-    // Whether another program has fetched the text since the last reset. Where no other program
-    // can ask (no X display), always.
-    [[nodiscard]] virtual bool Fetched() const = 0;
+    // Marks the start of a paste, once every key before its V has reached the desktop and before
+    // the V goes out: only what another program reads from then on counts for it.
+    virtual void BeginPasteWatch() = 0;
+    // Whether another program has taken the text since the mark: one read of the text reached it
+    // whole, and it has left the clipboard alone for a while since (HandOverWatch). Where no other
+    // program can ask (no display), always.
+    [[nodiscard]] virtual bool PasteTaken() = 0;
 };
 
 // The MIME type and value that tell clipboard managers the text is a password.

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/posix/SecureClear.h"
 #include "platform/posix/UniqueFd.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/HandOverWatch.h"
 
 struct zwlr_data_control_manager_v1;
 struct zwlr_data_control_v1;
@@ -18,7 +23,8 @@ class PipeAnswer;
 // The Wayland clipboard of the session, set through the compositor's data-control protocol:
 // unlike the XWayland bridge of an X11 clipboard, it takes the text whichever window has the
 // keyboard focus, so every paste of a sequence into a Wayland-native window gets it. X11
-// programs get it through XWayland. The text is ours until another program's takes its place.
+// programs get it through XWayland. It knows the text it put there until it is told to forget
+// it, to see whether a program that took the clipboard over (a clipboard manager) holds the same.
 class DataControlClipboard final : public Clipboard {
 public:
     // Null when the session is not a Wayland one or the compositor offers no data control.
@@ -31,11 +37,14 @@ public:
 
     bool Clear() override;
     bool SetText(const QString& text, bool secret) override;
-    // Only while no other text has taken its place: the compositor tells which, not what.
+    // While our text is the clipboard's, or another program holds the very same text: that
+    // text is then read from it.
     [[nodiscard]] bool HasTextWePut() const override;
     void Forget() override;
-    void ResetFetched() override;
-    [[nodiscard]] bool Fetched() const override;
+    // Every request made before, the other keyboard's keys among them (it flushed them), is
+    // handled before the compositor answers a round trip on this connection.
+    void BeginPasteWatch() override;
+    [[nodiscard]] bool PasteTaken() override;
 
 private:
     struct Source;
@@ -43,20 +52,32 @@ private:
 
     void answer(const Source& source, const char* type, UniqueFd& pipe);
     void cancelled(const Source& source);
+    void offered(zwlr_data_control_offer_v1* offer);
+    void offeredType(const zwlr_data_control_offer_v1* offer, const char* type);
     void selectionOffered(zwlr_data_control_offer_v1* offer);
+    // What the clipboard's holder gives as text; none when it does not answer in time.
+    [[nodiscard]] std::optional<QByteArray> heldText() const;
     void controlFinished();
     [[nodiscard]] bool usable() const;
 
     std::unique_ptr<WaylandConnection> connection_;
     zwlr_data_control_manager_v1* manager_;
     zwlr_data_control_v1* control_ = nullptr;
-    // The compositor's offer of what the clipboard holds now; ours to destroy.
+    // The compositor's offer of what the clipboard holds now, and its types; ours to destroy.
     zwlr_data_control_offer_v1* selection_ = nullptr;
-    // Our text, while it is the clipboard's.
+    std::vector<QByteArray> selectionTypes_;
+    // The offer announced last, and its types, until it becomes the clipboard's.
+    zwlr_data_control_offer_v1* announced_ = nullptr;
+    std::vector<QByteArray> announcedTypes_;
+    // Our text's source, while it is the clipboard's.
     std::unique_ptr<Source> own_;
+    // The text we put there, until it is forgotten.
+    std::optional<SecretText> ownText_;
+    HandOverWatch handOver_;
+    HandOverWatch::ReadId reads_ = 0;
+    // While the round trip of a paste's mark runs, reads come from before it.
+    bool marking_ = false;
     std::vector<std::unique_ptr<PipeAnswer>> answers_;
-    unsigned long fetches_ = 0;
-    unsigned long seen_ = 0;
 };
 
 }  // namespace platform::wayland

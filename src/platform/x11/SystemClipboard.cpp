@@ -8,10 +8,16 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "platform/posix/SecureClear.h"
+#include "platform/ui/HandOverWatch.h"
+#include "platform/x11/EventSequence.h"
 
 namespace platform {
 namespace {
@@ -24,14 +30,17 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
-// Counts the requests of other programs for the clipboard's data. The questions that ask only
-// what the clipboard offers do not fetch the text.
+// Watches the requests of other programs for the clipboard's data, which Qt answers at once by
+// writing the data into the requestor's window: each is a read that begins and ends there. The
+// questions of what the clipboard offers, and for the password hint, do not read the text.
 class SelectionRequestWatch final : public QAbstractNativeEventFilter {
 public:
     explicit SelectionRequestWatch(xcb_connection_t* connection)
-        : clipboard_(internAtom(connection, "CLIPBOARD")),
-          targets_(internAtom(connection, "TARGETS")),
-          timestamp_(internAtom(connection, "TIMESTAMP")) {
+        : connection_(connection),
+          clipboard_(internAtom(connection, "CLIPBOARD")),
+          notText_{internAtom(connection, "TARGETS"), internAtom(connection, "TIMESTAMP"),
+                   internAtom(connection, "MULTIPLE"), internAtom(connection, "SAVE_TARGETS"),
+                   internAtom(connection, kPasswordHintType)} {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
     ~SelectionRequestWatch() override {
@@ -51,22 +60,38 @@ public:
         constexpr uint8_t kSentFlag = 0x80;
         if ((event->response_type & ~kSentFlag) == XCB_SELECTION_REQUEST) {
             const auto* request = static_cast<const xcb_selection_request_event_t*>(message);
-            if (request->selection == clipboard_ && request->target != targets_ &&
-                request->target != timestamp_) {
-                ++fetches_;
+            if (request->selection == clipboard_) {
+                const bool text =
+                    std::find(notText_.begin(), notText_.end(), request->target) == notText_.end();
+                const bool afterPaste = MadeAfterRequest(request->sequence, barrier_);
+                const auto now = HandOverWatch::Clock::now();
+                const HandOverWatch::ReadId id = ++reads_;
+                handOver_.ReadBegan(id, text, afterPaste, now);
+                handOver_.ReadEnded(id, true, now);
             }
         }
         // Qt answers it all the same.
         return false;
     }
 
-    [[nodiscard]] unsigned long fetches() const { return fetches_; }
+    // A request of ours that the server handles after every key sent before, on any connection:
+    // the requests of other programs that it passes on after it were made after those keys.
+    void Begin() {
+        const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(connection_);
+        std::free(xcb_get_input_focus_reply(connection_, cookie, nullptr));
+        barrier_ = cookie.sequence;
+        handOver_.Begin();
+    }
+
+    [[nodiscard]] bool Taken() const { return handOver_.Taken(HandOverWatch::Clock::now()); }
 
 private:
+    xcb_connection_t* connection_;
     xcb_atom_t clipboard_;
-    xcb_atom_t targets_;
-    xcb_atom_t timestamp_;
-    unsigned long fetches_ = 0;
+    std::array<xcb_atom_t, 5> notText_;
+    std::uint32_t barrier_ = 0;
+    HandOverWatch::ReadId reads_ = 0;
+    HandOverWatch handOver_;
 };
 
 class QtSystemClipboard final : public Clipboard {
@@ -123,13 +148,13 @@ public:
 
     void Forget() override { wipeOwn(); }
 
-    void ResetFetched() override {
+    void BeginPasteWatch() override {
         if (watch_) {
-            seen_ = watch_->fetches();
+            watch_->Begin();
         }
     }
 
-    [[nodiscard]] bool Fetched() const override { return !watch_ || watch_->fetches() != seen_; }
+    [[nodiscard]] bool PasteTaken() override { return !watch_ || watch_->Taken(); }
 
 private:
     // The last owner of the text put there wipes it: the clipboard's copy shares its buffer.
@@ -151,7 +176,6 @@ private:
     }
 
     std::unique_ptr<SelectionRequestWatch> watch_;
-    unsigned long seen_ = 0;
     std::optional<QString> own_;
 };
 

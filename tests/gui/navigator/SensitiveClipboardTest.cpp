@@ -38,8 +38,8 @@ public:
         *log_ << QStringLiteral("forget");
         text_.clear();
     }
-    void ResetFetched() override {}
-    [[nodiscard]] bool Fetched() const override { return true; }
+    void BeginPasteWatch() override {}
+    [[nodiscard]] bool PasteTaken() override { return true; }
 
     int refusals = 0;
     int calls = 0;

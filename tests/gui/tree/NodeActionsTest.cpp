@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <sys/stat.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -27,7 +29,8 @@ namespace {
 
 using Log = std::shared_ptr<QStringList>;
 
-// A clipboard that notes every change; it can refuse, and a target can be late or never fetch.
+// A clipboard that notes every change and the start of every paste; it can refuse, and the
+// target can leave a paste untaken.
 class NotingClipboard final : public platform::Clipboard {
 public:
     explicit NotingClipboard(Log log) : log_(std::move(log)) {}
@@ -49,16 +52,23 @@ public:
         *log_ << QStringLiteral("forget");
         own_.clear();
     }
-    void ResetFetched() override {}
-    [[nodiscard]] bool Fetched() const override { return fetches; }
+    void BeginPasteWatch() override {
+        *log_ << QStringLiteral("watch");
+        ++pastes_;
+    }
+    [[nodiscard]] bool PasteTaken() override { return pastes_ <= lastTaken_; }
+    // The target takes the text of this many pastes from now on, and of none after them.
+    void TakeOnly(int pastes) { lastTaken_ = pastes_ + pastes; }
+    void TakeAll() { lastTaken_ = std::numeric_limits<int>::max(); }
 
     bool refuse = false;
-    bool fetches = true;
     bool replaced = false;
 
 private:
     Log log_;
     QString own_;
+    int pastes_ = 0;
+    int lastTaken_ = std::numeric_limits<int>::max();
 };
 
 // Where the keyboard focus is: on one of our windows until a window manager takes it elsewhere.
@@ -147,8 +157,9 @@ TEST_F(NodeActions, EachActionTypesItsSequence) {
     const QString password = QStringLiteral("Pw!1secret");
     const QStringList altTab = {QStringLiteral("down 18"), QStringLiteral("key 9"),
                                 QStringLiteral("up 18")};
-    const QStringList paste = {QStringLiteral("down 17"), QStringLiteral("key v"),
-                               QStringLiteral("up 17"), QStringLiteral("key 9")};
+    const QStringList paste = {QStringLiteral("down 17"), QStringLiteral("watch"),
+                               QStringLiteral("key v"), QStringLiteral("up 17"),
+                               QStringLiteral("key 9")};
     struct Case {
         QString action;
         QStringList expected;
@@ -218,8 +229,9 @@ TEST_F(NodeActions, WhereAltTabIsNoneTheDesktopRaisesThePreviousWindowInstead) {
     tray().SetPreviousWindow(std::make_unique<NotingPreviousWindow>(
         log, focus, platform::PreviousWindow::Outcome::Activated));
     const QString raise = QStringLiteral("raise previous");
-    const QStringList paste = {QStringLiteral("down 17"), QStringLiteral("key v"),
-                               QStringLiteral("up 17"), QStringLiteral("key 9")};
+    const QStringList paste = {QStringLiteral("down 17"), QStringLiteral("watch"),
+                               QStringLiteral("key v"), QStringLiteral("up 17"),
+                               QStringLiteral("key 9")};
     struct Case {
         QString action;
         QStringList expected;
@@ -306,13 +318,45 @@ TEST_F(NodeActions, AClipboardThatRefusesStopsTheSequenceAndTellsTheUser) {
     }
 }
 
-TEST_F(NodeActions, ATargetThatNeverFetchesTheUserNameGetsNoPassword) {
-    clipboard->fetches = false;
-    run(QStringLiteral("LOG ON 123"));
-    EXPECT_FALSE(log->contains(QStringLiteral("secret Pw!1secret")));
-    EXPECT_EQ(log->count(QStringLiteral("key v")), 1);
-    EXPECT_FALSE(log->contains(QStringLiteral("key 13")));
-    EXPECT_EQ(stoppedBoxes(), 1);
+TEST_F(NodeActions, AnUntakenTextStopsTheSequenceBeforeAnythingMoreGoesOut) {
+    struct Case {
+        QString action;
+        int pastesTaken;
+        // The last text placed on the clipboard.
+        QString lastPlaced;
+        int pastes;
+        const char* told;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("LOG ON 123"), 0, QStringLiteral("plain user1"), 1, "the user name"},
+        {QStringLiteral("LOG ON 123"), 1, QStringLiteral("secret Pw!1secret"), 2, "the password"},
+        {QStringLiteral("1. User Name"), 0, QStringLiteral("plain user1"), 1, "the user name"},
+        {QStringLiteral("2. Password"), 0, QStringLiteral("secret Pw!1secret"), 1, "the password"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action.toStdString() + " " + c.told);
+        log->clear();
+        clipboard->TakeOnly(c.pastesTaken);
+        std::vector<platform::MessageBoxRequest> shown;
+        const platform::ScopedMessageBoxResponder responder(
+            [&](const platform::MessageBoxRequest& box) {
+                shown.push_back(box);
+                return platform::MsgAnswer::OK;
+            });
+        run(c.action);
+        clipboard->TakeAll();
+        // The text stays for the target to take; nothing follows the paste's Tab.
+        EXPECT_EQ(log->count(QStringLiteral("key v")), c.pastes);
+        EXPECT_FALSE(log->contains(QStringLiteral("key 13")));
+        EXPECT_EQ(log->filter(QRegularExpression(QStringLiteral("^(plain|secret) "))).last(),
+                  c.lastPlaced);
+        EXPECT_EQ(log->last(), QStringLiteral("key 9"));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title, QStringLiteral("Paste Stopped"));
+        EXPECT_TRUE(shown[0].prompt.contains(QLatin1String(c.told)) &&
+                    shown[0].prompt.contains(QLatin1String("a terminal")))
+            << shown[0].prompt.toStdString();
+    }
 }
 
 TEST_F(NodeActions, TheClearTimerEmptiesOnlyOurOwnPassword) {
