@@ -7,6 +7,8 @@
 // or left that field empty, and the time from the click to Enter.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -174,7 +176,7 @@ protected:
     Outcome round(const char* what, int number, std::vector<qint64>& took) {
         const qint64 clicked = clickFromTarget();
         EXPECT_NE(clicked, 0) << what << " " << number << ": the focus did not move";
-        const std::optional<Submitted> got = target->submitted(kEnterMs);
+        const std::optional<Submitted> got = enterOrStop();
         const Outcome outcome = Judge(got);
         if (outcome == Outcome::Right) {
             took.push_back(got->atMs - clicked);
@@ -187,6 +189,29 @@ protected:
             startTarget();
         }
         return outcome;
+    }
+
+    // The target's next Enter; nothing as soon as the program shows that it stopped the paste,
+    // or when no Enter came in time.
+    std::optional<Submitted> enterOrStop() {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < kEnterMs) {
+            std::optional<Submitted> got = target->submitted(250);
+            if (got || pasteStoppedShows()) {
+                return got;
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool pasteStoppedShows() {
+        if (!wayland) {
+            return desktop->find(kPasteStopped) != 0;
+        }
+        const std::vector<SwayViews::View> views = SwayViews::Views();
+        return std::any_of(views.begin(), views.end(),
+                           [](const SwayViews::View& view) { return view.name == kPasteStopped; });
     }
 
     // Closes the "Paste Stopped" box a stopped paste shows; answers whether there was one.
