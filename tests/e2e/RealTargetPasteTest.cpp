@@ -40,6 +40,9 @@ constexpr int kLoadPerCore = 3;
 // Generous: a loaded machine starts a browser slowly.
 constexpr int kStartMs = 90000;
 constexpr int kEnterMs = 8000;
+// No round starts after this, from the start of the set-up, so that a slow machine still gets
+// the figures printed within the runner's limit.
+constexpr qint64 kRoundsUntilMs = 470000;
 
 enum class Outcome { Right, PasswordInUserField, EmptyUserField, Wrong, NoEnter };
 
@@ -94,6 +97,7 @@ protected:
             std::fflush(stdout);
             std::_Exit(77);
         }
+        sinceStart.start();
         wayland = !qEnvironmentVariableIsEmpty("SWAYSOCK");
         LoggedOnE2E::SetUp();
         if (HasFatalFailure()) {
@@ -182,7 +186,8 @@ protected:
             took.push_back(got->atMs - clicked);
             return outcome;
         }
-        const bool stopped = dismissPasteStopped();
+        // An Enter means the sequence ran to its end: no box to wait for.
+        const bool stopped = !got && dismissPasteStopped();
         ADD_FAILURE() << what << " " << number << ": " << Describe(got)
                       << (stopped ? " (\"Paste Stopped\")" : "");
         if (!got) {
@@ -237,6 +242,9 @@ protected:
         return GetParam() == RealTarget::Kind::Chromium ? "Chromium" : "GTK 3";
     }
 
+    bool timeLeft() const { return sinceStart.elapsed() < kRoundsUntilMs; }
+
+    QElapsedTimer sinceStart;
     bool wayland = false;
     std::unique_ptr<RealTarget> target;
     qint64 targetWindow = 0;
@@ -252,10 +260,10 @@ TEST_P(RealTargetPaste, LogOn123PutsEachTextInItsFieldOnALoadedMachine) {
     Tally rounds;
     Tally firstPastes;
     std::vector<qint64> took;
-    for (int run = 0; run < kRounds && !HasFatalFailure(); ++run) {
+    for (int run = 0; run < kRounds && !HasFatalFailure() && timeLeft(); ++run) {
         rounds.add(round("round", run, took));
     }
-    for (int run = 0; run < kFirstPastes && !HasFatalFailure(); ++run) {
+    for (int run = 0; run < kFirstPastes && !HasFatalFailure() && timeLeft(); ++run) {
         startTarget();
         if (HasFatalFailure()) {
             break;
@@ -272,11 +280,12 @@ TEST_P(RealTargetPaste, LogOn123PutsEachTextInItsFieldOnALoadedMachine) {
     std::printf(
         "LOG ON 123 into %s on %s, %d busy loops: rounds right %d of %d; first pastes into a "
         "fresh window right %d of %d; password in the user field %d; user field empty %d; "
-        "click to Enter median %lld ms (fastest %lld, slowest %lld, %zu pastes)\n",
+        "click to Enter median %lld ms (fastest %lld, slowest %lld, %zu pastes)%s\n",
         targetName(), wayland ? "sway" : "X11", busy, rounds.right, kRounds, firstPastes.right,
         kFirstPastes, rounds.passwordInUserField + firstPastes.passwordInUserField,
         rounds.emptyUserField + firstPastes.emptyUserField, at(took.size() / 2), at(0),
-        at(took.empty() ? 0 : took.size() - 1), took.size());
+        at(took.empty() ? 0 : took.size() - 1), took.size(),
+        rounds.tried + firstPastes.tried < kRounds + kFirstPastes ? "; time ran out" : "");
     std::fflush(stdout);
     EXPECT_EQ(rounds.right, kRounds);
     EXPECT_EQ(firstPastes.right, kFirstPastes);
