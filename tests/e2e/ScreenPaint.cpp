@@ -94,6 +94,26 @@ bool WaitPainted(qint64 window, const QString& name, int timeoutMs) {
     return false;
 }
 
+bool StackedAbove(qint64 upper, qint64 lower) {
+    const DisplayPtr display(XOpenDisplay(nullptr));
+    if (!display) {
+        return false;
+    }
+    int format = 0;
+    const QByteArray bytes = property(display.get(), DefaultRootWindow(display.get()),
+                                      "_NET_CLIENT_LIST_STACKING", XA_WINDOW, &format);
+    if (format != 32) {
+        return false;
+    }
+    // Bottom first.
+    const auto* ids = reinterpret_cast<const long*>(bytes.constData());
+    const auto count = bytes.size() / static_cast<qsizetype>(sizeof(long));
+    const auto* end = ids + count;
+    const auto* lowerAt = std::find(ids, end, static_cast<long>(lower));
+    const auto* upperAt = std::find(ids, end, static_cast<long>(upper));
+    return lowerAt != end && upperAt != end && upperAt > lowerAt;
+}
+
 QStringList IdentityProblems(qint64 window) {
     const DisplayPtr display(XOpenDisplay(nullptr));
     if (!display) {

@@ -17,6 +17,9 @@ bool Uniform(const QImage& image);
 // saved as `name` in the screenshot folder and the answer is false.
 bool WaitPainted(qint64 window, const QString& name, int timeoutMs = 10000);
 
+// Whether the window manager stacks `upper` above `lower` (_NET_CLIENT_LIST_STACKING).
+bool StackedAbove(qint64 upper, qint64 lower);
+
 // What the window lacks for the desktop to show it as this program's: its icon
 // (_NET_WM_ICON) and its class (WM_CLASS "arkelo", "arkelo", which the desktop entry's
 // StartupWMClass names); empty when nothing.

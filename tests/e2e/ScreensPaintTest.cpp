@@ -184,6 +184,12 @@ TEST_F(ScreensE2E, EveryWindowBoxAndListOfAFirstSessionIsPaintedAndWearsTheProgr
         << "the box that tells of the cleared clipboard did not come";
     const qint64 cleared = boxes.front() == sent ? boxes.back() : boxes.front();
     expectSeen(cleared, QStringLiteral("clipboard-cleared"));
+    // The Navigator's ticks bring "Password Accounts" forward while its boxes wait for an
+    // answer: the boxes stay over it, where a person can answer them.
+    for (const qint64 box : {cleared, sent}) {
+        EXPECT_TRUE(ScreenPaint::StackedAbove(box, accounts))
+            << "a clipboard box lies under \"Password Accounts\"";
+    }
     for (const qint64 box : {cleared, sent}) {
         ASSERT_TRUE(desktop->activate(box));
         keyboard->press(XKeyboard::Key::Return);

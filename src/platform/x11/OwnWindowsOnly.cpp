@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -42,7 +43,30 @@ bool OwnWindowsOnly::Restore(WindowHandle window) {
 }
 
 bool OwnWindowsOnly::Activate(WindowHandle window) {
-    return IsOwn(window) && all_.Activate(window);
+    if (!IsOwn(window)) {
+        return false;
+    }
+    // The program's open boxes that stand in front of the window now, front first. Raised
+    // alone, the window would cover the boxes that hold it waiting, and nobody could answer them
+    // without first moving it away: they come forward again over it, in their order.
+    std::vector<WindowHandle> boxesInFront;
+    all_.EnumWindows([&](WindowHandle each) {
+        if (each == window) {
+            return false;
+        }
+        if (const QWidget* widget = QWidget::find(static_cast<WId>(each));
+            widget != nullptr && widget->isWindow() && widget->isVisible() &&
+            widget->windowModality() != Qt::NonModal) {
+            boxesInFront.push_back(each);
+        }
+        return true;
+    });
+    if (!all_.Activate(window)) {
+        return false;
+    }
+    std::for_each(boxesInFront.rbegin(), boxesInFront.rend(),
+                  [this](WindowHandle box) { all_.Activate(box); });
+    return true;
 }
 
 bool OwnWindowsOnly::Close(WindowHandle window) {

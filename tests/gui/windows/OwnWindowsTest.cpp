@@ -3,11 +3,15 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
+
+#include <vector>
 
 #include "TestSupport.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Twips.h"
 #include "platform/x11/OwnWindowSystem.h"
+#include "platform/x11/OwnWindowsOnly.h"
 #include "platform/x11/WindowSystem.h"
 
 namespace {
@@ -165,6 +169,74 @@ TEST_F(OwnWindowsTest, CloseApplicationClosesWindowsThroughTheirCloseBox) {
     EXPECT_FALSE(second.IsLoaded());
     EXPECT_EQ(first.closeBoxUnloads + second.closeBoxUnloads, 2);
     EXPECT_TRUE(other.IsLoaded());
+}
+
+// A desktop whose windows stand in a given order, front first, and which notes what it is asked
+// to activate.
+class StackedDesktop final : public platform::WindowSystem {
+public:
+    explicit StackedDesktop(std::vector<platform::WindowHandle> frontToBack)
+        : order_(std::move(frontToBack)) {}
+    std::vector<platform::WindowHandle> activated;
+
+    void EnumWindows(const std::function<bool(platform::WindowHandle)>& proc) override {
+        for (const platform::WindowHandle window : order_) {
+            if (!proc(window)) {
+                return;
+            }
+        }
+    }
+    QString Caption(platform::WindowHandle /*window*/) override { return {}; }
+    QString ClassName(platform::WindowHandle /*window*/) override { return {}; }
+    bool IsVisible(platform::WindowHandle /*window*/) override { return true; }
+    bool IsMinimized(platform::WindowHandle /*window*/) override { return false; }
+    bool Restore(platform::WindowHandle /*window*/) override { return true; }
+    bool Activate(platform::WindowHandle window) override {
+        activated.push_back(window);
+        return true;
+    }
+    bool Close(platform::WindowHandle /*window*/) override { return true; }
+
+private:
+    std::vector<platform::WindowHandle> order_;
+};
+
+platform::WindowHandle shownWindow(QWidget& window, Qt::WindowModality modality) {
+    window.setWindowModality(modality);
+    window.resize(200, 100);
+    window.show();
+    settle();
+    return static_cast<platform::WindowHandle>(window.winId());
+}
+
+TEST(OwnWindowsOnlyActivate, TheBoxesInFrontOfAWindowBroughtForwardComeBackOverIt) {
+    QWidget owner;
+    QWidget older;
+    QWidget newer;
+    QWidget tool;
+    QWidget boxBehind;
+    const platform::WindowHandle ownerId = shownWindow(owner, Qt::NonModal);
+    const platform::WindowHandle olderId = shownWindow(older, Qt::ApplicationModal);
+    const platform::WindowHandle newerId = shownWindow(newer, Qt::ApplicationModal);
+    const platform::WindowHandle toolId = shownWindow(tool, Qt::NonModal);
+    const platform::WindowHandle behindId = shownWindow(boxBehind, Qt::ApplicationModal);
+    constexpr platform::WindowHandle kOtherProgram = 0x7fff0001;
+
+    // Front first: the newer box over the older, both over the owner; another program's window
+    // and a plain window of this one in between; a box that already lay behind stays there.
+    StackedDesktop desktop({newerId, kOtherProgram, toolId, olderId, ownerId, behindId});
+    platform::OwnWindowsOnly own(desktop);
+    EXPECT_TRUE(own.Activate(ownerId));
+    EXPECT_EQ(desktop.activated, (std::vector<platform::WindowHandle>{ownerId, olderId, newerId}));
+
+    desktop.activated.clear();
+    EXPECT_TRUE(own.Activate(newerId));
+    EXPECT_EQ(desktop.activated, (std::vector<platform::WindowHandle>{newerId}))
+        << "the box in front is brought forward alone";
+
+    desktop.activated.clear();
+    EXPECT_FALSE(own.Activate(kOtherProgram));
+    EXPECT_TRUE(desktop.activated.empty());
 }
 
 }  // namespace
