@@ -109,6 +109,19 @@ TEST(SystemClipboardE2E, APasswordIsClearedWhoeverHoldsItWhileItIsOurText) {
     }
 }
 
+// A toolkit that gets nothing for the name it asks first asks again for another, maybe long
+// after the paste would count as taken: every name a toolkit asks first must get the text.
+TEST(SystemClipboardE2E, TheTextIsAnsweredUnderEachNameAToolkitAsksFirst) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QString password = QStringLiteral("P\u00e4\u00a7w\u00f6rd\u20ac|9");
+    const std::unique_ptr<platform::Clipboard> clipboard = platform::SystemClipboard();
+    ASSERT_TRUE(clipboard->SetText(password, true));
+    // GTK 3, then Chromium and Qt.
+    for (const char* target : {"text/plain;charset=utf-8", "UTF8_STRING"}) {
+        EXPECT_EQ(pasted(QLatin1String(target)), password) << target;
+    }
+}
+
 // Runs the event loop for longer than the reads of one paste settle.
 void settle() {
     QElapsedTimer waited;

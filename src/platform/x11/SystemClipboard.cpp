@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/posix/SecureClear.h"
 #include "platform/ui/HandOverWatch.h"
@@ -21,6 +22,8 @@
 
 namespace platform {
 namespace {
+
+constexpr const char* kUtf8TextType = "text/plain;charset=utf-8";
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     const xcb_intern_atom_cookie_t cookie =
@@ -122,6 +125,10 @@ public:
     bool SetText(const QString& text, bool secret) override {
         auto data = std::make_unique<QMimeData>();
         data->setText(text);
+        // GTK 3 asks for this name first and, as Qt answers it with nothing for a plain text,
+        // asks again for UTF8_STRING, maybe long after: the first read must be the one it takes.
+        QByteArray utf8 = text.toUtf8();
+        data->setData(QLatin1String(kUtf8TextType), utf8);
         if (secret) {
             data->setData(QLatin1String(kPasswordHintType), QByteArray(kPasswordHintSecret));
         }
@@ -129,6 +136,8 @@ public:
         // The clipboard takes the data over, and lets go of the text before.
         clipboard->setMimeData(data.release(), QClipboard::Clipboard);
         wipeOwn();
+        // Wiped with the text, once the clipboard lets go of its copy.
+        ownUtf8_ = std::move(utf8);
         if (!ownsText(text)) {
             return false;
         }
@@ -163,6 +172,8 @@ private:
             SecureClear(*own_);
             own_.reset();
         }
+        SecureClear(ownUtf8_);
+        ownUtf8_.clear();
     }
 
     [[nodiscard]] bool ownsText(const QString& text) const {
@@ -177,6 +188,7 @@ private:
 
     std::unique_ptr<SelectionRequestWatch> watch_;
     std::optional<QString> own_;
+    QByteArray ownUtf8_;
 };
 
 }  // namespace
