@@ -48,14 +48,14 @@ bool onlyTheUserCreatesNamesIn(const QString& path) {
            (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// The user's cache folder, as the base directory specification has it.
+// The user's cache folder, where XDG's base directories put it.
 QString cacheFolder() {
     const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     return QDir::isAbsolutePath(cache) ? QDir::cleanPath(cache)
                                        : QDir::homePath() + QStringLiteral("/.cache");
 }
 
-// What is missing of `path` is made as the base directory specification asks: 0700.
+// What is missing of `path` is made 0700, as XDG's base directories want it.
 void makeMissingFolders(const QString& path) {
     QString at;
     for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
